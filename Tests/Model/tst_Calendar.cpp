@@ -32,9 +32,9 @@ void TestCalendar::startOfDayIsLocalMidnight_data()
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<QDateTime>("expectedStartUtc");
 
-    QTest::newRow("berlin winter") << QByteArray("Europe/Berlin")
-                                   << QDateTime(QDate(2026, 1, 5), QTime(0, 30), Qt::UTC)
-                                   << QDateTime(QDate(2026, 1, 4), QTime(23, 0), Qt::UTC);
+    QTest::newRow("berlin winter")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(2026, 1, 5), QTime(0, 30), Qt::UTC)
+        << QDateTime(QDate(2026, 1, 4), QTime(23, 0), Qt::UTC);
     QTest::newRow("berlin spring forward day")
         << QByteArray("Europe/Berlin") << QDateTime(QDate(2026, 3, 29), QTime(12, 0), Qt::UTC)
         << QDateTime(QDate(2026, 3, 28), QTime(23, 0), Qt::UTC);

@@ -20,7 +20,7 @@ struct Entry {
 std::vector<Entry>& entries();
 
 struct Registration {
-    Registration(const char* name, Factory make) { entries().push_back({name, std::move(make)}); }
+    Registration(const char* name, Factory make) { entries().push_back({ name, std::move(make) }); }
 };
 
 } // namespace TestRegistry

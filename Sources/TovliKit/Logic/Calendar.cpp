@@ -8,8 +8,7 @@ Calendar::Calendar(QTimeZone timeZone, Qt::DayOfWeek firstWeekday, int minimumDa
     : m_timeZone(std::move(timeZone))
     , m_firstWeekday(firstWeekday)
     , m_minimumDaysInFirstWeek(std::clamp(minimumDaysInFirstWeek, 1, 7))
-{
-}
+{ }
 
 Calendar Calendar::iso8601(const QTimeZone& timeZone)
 {
@@ -84,7 +83,7 @@ Calendar::WeekOfYear Calendar::weekOfYear(QDate day) const
     if (end.year() != start.year() && end.day() >= m_minimumDaysInFirstWeek)
         year = end.year();
     const QDate weekOne = firstDayOfWeekOne(year);
-    return {year, weekOne.daysTo(start) / 7 + 1};
+    return { year, weekOne.daysTo(start) / 7 + 1 };
 }
 
 Calendar::WeekOfYear Calendar::weekOfYear(const QDateTime& time) const

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Bucket.h"
+#include "Calendar.h"
+#include "WeekKey.h"
+
+#include <QDateTime>
+
+class TaskItem;
+
+// The bucket rule: where a task stands, worked out from its fields, `now` and a calendar.
+namespace TaskClassifier {
+
+// A new ISO 8601 calendar in the system time zone.
+Calendar calendar();
+
+WeekKey weekKey(const QDateTime& date, const Calendar& calendar);
+
+Bucket bucket(const TaskItem& task, const QDateTime& now, const Calendar& calendar);
+
+} // namespace TaskClassifier

@@ -1,0 +1,244 @@
+#include "ModelContext.h"
+
+#include "StoreError.h"
+#include "TaskCategory.h"
+#include "TaskItem.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+template<typename Record>
+std::vector<Record*> sorted(std::vector<Record*> records, ModelContext::SortOrder order)
+{
+    switch (order) {
+    case ModelContext::SortOrder::none:
+        break;
+    case ModelContext::SortOrder::sortIndexAscending:
+        std::stable_sort(records.begin(), records.end(),
+            [](const Record* a, const Record* b) { return a->sortIndex() < b->sortIndex(); });
+        break;
+    case ModelContext::SortOrder::sortIndexDescending:
+        std::stable_sort(records.begin(), records.end(),
+            [](const Record* a, const Record* b) { return a->sortIndex() > b->sortIndex(); });
+        break;
+    }
+    return records;
+}
+
+template<typename T> void eraseValue(std::vector<T>& list, const T& value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+} // namespace
+
+ModelContext::ModelContext(QObject* parent)
+    : QObject(parent)
+{ }
+
+ModelContext::ModelContext(std::unique_ptr<StoreBackend> store, QObject* parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+{
+    const StoreBackend::Contents contents = m_store->load();
+    QHash<qint64, TaskCategory*> categoryByRow;
+    for (const auto& stored : contents.categories) {
+        auto category = std::make_unique<TaskCategory>(stored.fields);
+        category->m_rowId = stored.rowId;
+        adopt(category.get());
+        categoryByRow.insert(stored.rowId, category.get());
+        m_categories.push_back(category.get());
+        m_categoryStorage.push_back(std::move(category));
+    }
+    for (const auto& stored : contents.tasks) {
+        auto task = std::make_unique<TaskItem>(stored.fields);
+        task->m_rowId = stored.rowId;
+        adopt(task.get());
+        if (stored.categoryRowId) {
+            if (TaskCategory* category = categoryByRow.value(*stored.categoryRowId)) {
+                task->m_category = category;
+                category->m_tasks.push_back(task.get());
+            }
+        }
+        m_tasks.push_back(task.get());
+        m_taskStorage.push_back(std::move(task));
+    }
+}
+
+ModelContext::~ModelContext()
+{
+    // Tasks go first so that no list is left pointing at a destroyed task or vice versa.
+    for (TaskItem* task : m_tasks)
+        task->m_category = nullptr;
+    for (TaskCategory* category : m_categories)
+        category->m_tasks.clear();
+    m_taskStorage.clear();
+    m_categoryStorage.clear();
+}
+
+void ModelContext::adopt(TaskItem* task)
+{
+    task->m_context = this;
+    task->setParent(nullptr);
+}
+
+void ModelContext::adopt(TaskCategory* category)
+{
+    category->m_context = this;
+    category->setParent(nullptr);
+}
+
+TaskItem* ModelContext::insert(std::unique_ptr<TaskItem> task)
+{
+    TaskItem* record = task.get();
+    if (!record || record->m_context)
+        return record;
+    adopt(record);
+    m_tasks.push_back(record);
+    record->m_pendingInsert = true;
+    m_insertedTasks.push_back(record);
+    m_taskStorage.push_back(std::move(task));
+    scheduleObjectsChanged();
+    return record;
+}
+
+TaskCategory* ModelContext::insert(std::unique_ptr<TaskCategory> category)
+{
+    TaskCategory* record = category.get();
+    if (!record || record->m_context)
+        return record;
+    adopt(record);
+    m_categories.push_back(record);
+    record->m_pendingInsert = true;
+    m_insertedCategories.push_back(record);
+    m_categoryStorage.push_back(std::move(category));
+    scheduleObjectsChanged();
+    return record;
+}
+
+void ModelContext::remove(TaskItem* task)
+{
+    if (!task || task->m_context != this || task->m_deleted)
+        return;
+    if (TaskCategory* category = task->m_category) {
+        category->detach(task);
+        task->m_category = nullptr;
+    }
+    task->m_deleted = true;
+    eraseValue(m_tasks, task);
+    m_changedTasks.erase(task);
+    if (task->m_pendingInsert) {
+        task->m_pendingInsert = false;
+        eraseValue(m_insertedTasks, task);
+    } else if (task->m_rowId != 0)
+        m_deletedTaskRows.push_back(task->m_rowId);
+    scheduleObjectsChanged();
+    Q_EMIT task->changed();
+}
+
+void ModelContext::remove(TaskCategory* category)
+{
+    if (!category || category->m_context != this || category->m_deleted)
+        return;
+    const std::vector<TaskItem*> members = category->m_tasks;
+    for (TaskItem* task : members)
+        task->setCategory(nullptr);
+    category->m_deleted = true;
+    eraseValue(m_categories, category);
+    m_changedCategories.erase(category);
+    if (category->m_pendingInsert) {
+        category->m_pendingInsert = false;
+        eraseValue(m_insertedCategories, category);
+    } else if (category->m_rowId != 0)
+        m_deletedCategoryRows.push_back(category->m_rowId);
+    scheduleObjectsChanged();
+    Q_EMIT category->changed();
+}
+
+std::vector<TaskItem*> ModelContext::fetchTasks(SortOrder order) const
+{
+    if (m_fetchTrigger)
+        m_fetchTrigger();
+    return sorted(m_tasks, order);
+}
+
+std::vector<TaskCategory*> ModelContext::fetchCategories(SortOrder order) const
+{
+    if (m_fetchTrigger)
+        m_fetchTrigger();
+    return sorted(m_categories, order);
+}
+
+bool ModelContext::hasChanges() const
+{
+    return !m_insertedTasks.empty() || !m_changedTasks.empty() || !m_deletedTaskRows.empty()
+        || !m_insertedCategories.empty() || !m_changedCategories.empty()
+        || !m_deletedCategoryRows.empty();
+}
+
+void ModelContext::save()
+{
+    if (m_saveTrigger)
+        m_saveTrigger();
+    if (!hasChanges())
+        return;
+    if (m_store) {
+        StoreBackend::Changes changes;
+        changes.insertedCategories.assign(m_insertedCategories.begin(), m_insertedCategories.end());
+        changes.changedCategories.assign(m_changedCategories.begin(), m_changedCategories.end());
+        changes.deletedCategoryRows = m_deletedCategoryRows;
+        changes.insertedTasks.assign(m_insertedTasks.begin(), m_insertedTasks.end());
+        changes.changedTasks.assign(m_changedTasks.begin(), m_changedTasks.end());
+        changes.deletedTaskRows = m_deletedTaskRows;
+        const StoreBackend::CommitResult result = m_store->commit(changes);
+        if (result.categoryRowIds.size() != m_insertedCategories.size()
+            || result.taskRowIds.size() != m_insertedTasks.size())
+            throw StoreError(QStringLiteral("The store returned an incomplete commit result."));
+        for (size_t i = 0; i < m_insertedCategories.size(); ++i)
+            m_insertedCategories[i]->m_rowId = result.categoryRowIds[i];
+        for (size_t i = 0; i < m_insertedTasks.size(); ++i)
+            m_insertedTasks[i]->m_rowId = result.taskRowIds[i];
+    }
+    for (TaskCategory* category : m_insertedCategories)
+        category->m_pendingInsert = false;
+    for (TaskItem* task : m_insertedTasks)
+        task->m_pendingInsert = false;
+    m_insertedCategories.clear();
+    m_changedCategories.clear();
+    m_deletedCategoryRows.clear();
+    m_insertedTasks.clear();
+    m_changedTasks.clear();
+    m_deletedTaskRows.clear();
+    Q_EMIT didSave();
+}
+
+void ModelContext::recordChanged(TaskItem* task)
+{
+    if (!task->m_pendingInsert)
+        m_changedTasks.insert(task);
+    scheduleObjectsChanged();
+}
+
+void ModelContext::recordChanged(TaskCategory* category)
+{
+    if (!category->m_pendingInsert)
+        m_changedCategories.insert(category);
+    scheduleObjectsChanged();
+}
+
+void ModelContext::scheduleObjectsChanged()
+{
+    if (m_objectsChangedPending)
+        return;
+    m_objectsChangedPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_objectsChangedPending = false;
+            Q_EMIT objectsChanged();
+        },
+        Qt::QueuedConnection);
+}

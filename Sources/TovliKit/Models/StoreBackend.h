@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TaskFields.h"
+
+#include <optional>
+#include <vector>
+
+class TaskCategory;
+class TaskItem;
+
+// What a model context needs of a persistent store: every row at open, and one atomic
+// commit of the pending changes. Row ids are the store's primary keys.
+class StoreBackend
+{
+public:
+    struct StoredCategory {
+        qint64 rowId = 0;
+        CategoryFields fields;
+    };
+    struct StoredTask {
+        qint64 rowId = 0;
+        TaskFields fields;
+        std::optional<qint64> categoryRowId;
+    };
+    struct Contents {
+        std::vector<StoredCategory> categories;
+        std::vector<StoredTask> tasks;
+    };
+
+    // Pending changes; an inserted task may name a list inserted in the same commit
+    // (its rowId is still 0: look it up among insertedCategories).
+    struct Changes {
+        std::vector<const TaskCategory*> insertedCategories;
+        std::vector<const TaskCategory*> changedCategories;
+        std::vector<qint64> deletedCategoryRows;
+        std::vector<const TaskItem*> insertedTasks;
+        std::vector<const TaskItem*> changedTasks;
+        std::vector<qint64> deletedTaskRows;
+    };
+    // The row ids given to the inserted records, in the order of the Changes lists.
+    struct CommitResult {
+        std::vector<qint64> categoryRowIds;
+        std::vector<qint64> taskRowIds;
+    };
+
+    StoreBackend() = default;
+    StoreBackend(const StoreBackend&) = delete;
+    StoreBackend& operator=(const StoreBackend&) = delete;
+    virtual ~StoreBackend() = default;
+
+    // Throws StoreError.
+    virtual Contents load() = 0;
+    // All or nothing; throws StoreError and leaves the store as it was on failure.
+    virtual CommitResult commit(const Changes& changes) = 0;
+};
