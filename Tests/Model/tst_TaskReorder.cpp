@@ -9,6 +9,39 @@
 
 using Values = QList<qint64>;
 
+namespace {
+
+// A column of tasks with the given sort values, in display order.
+struct Column {
+    explicit Column(const Values& values)
+    {
+        for (qint64 value : values) {
+            owned.push_back(std::make_unique<TaskItem>(QString::number(value), value));
+            rows.push_back(owned.back().get());
+        }
+    }
+    const TaskItem* at(qsizetype slot) const
+    {
+        return slot < qsizetype(rows.size()) ? rows[size_t(slot)] : nullptr;
+    }
+    // The rows as listed after `task` went into `slot`.
+    bool strictlyDescendingWith(TaskItem* task, qsizetype slot) const
+    {
+        std::vector<TaskItem*> listed = rows;
+        listed.insert(listed.begin() + slot, task);
+        for (size_t i = 1; i < listed.size(); ++i) {
+            if (listed[i - 1]->sortIndex() <= listed[i]->sortIndex())
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<std::unique_ptr<TaskItem>> owned;
+    std::vector<TaskItem*> rows;
+};
+
+} // namespace
+
 class TestTaskReorder : public QObject
 {
     Q_OBJECT
@@ -93,21 +126,11 @@ void TestTaskReorder::orderHoldsAfterAnyPlacement()
     const QDateTime now(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
     for (const Values& values : columns) {
         for (qsizetype slot = 0; slot <= values.size(); ++slot) {
-            std::vector<std::unique_ptr<TaskItem>> owned;
-            std::vector<TaskItem*> column;
-            for (qint64 value : values) {
-                owned.push_back(std::make_unique<TaskItem>(QString::number(value), value));
-                column.push_back(owned.back().get());
-            }
+            Column column(values);
             TaskItem task(QStringLiteral("task"), 0);
-            const TaskItem* before = slot < values.size() ? column[size_t(slot)] : nullptr;
-            TaskReorder::place(task, before, column, now);
-
-            std::vector<TaskItem*> listed = column;
-            listed.insert(listed.begin() + slot, &task);
-            for (size_t i = 1; i < listed.size(); ++i)
-                QVERIFY2(listed[i - 1]->sortIndex() > listed[i]->sortIndex(),
-                    qPrintable(QStringLiteral("slot %1 of %2").arg(slot).arg(values.size())));
+            TaskReorder::place(task, column.at(slot), column.rows, now);
+            QVERIFY2(column.strictlyDescendingWith(&task, slot),
+                qPrintable(QStringLiteral("slot %1 of %2").arg(slot).arg(values.size())));
         }
     }
 }
@@ -130,20 +153,10 @@ void TestTaskReorder::extremeValuesStayInRange()
     QFETCH(Values, rows);
     QFETCH(int, slot);
     const QDateTime now(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
-    std::vector<std::unique_ptr<TaskItem>> owned;
-    std::vector<TaskItem*> column;
-    for (qint64 value : rows) {
-        owned.push_back(std::make_unique<TaskItem>(QString::number(value), value));
-        column.push_back(owned.back().get());
-    }
+    Column column(rows);
     TaskItem task(QStringLiteral("task"), 0);
-    const TaskItem* before = slot < rows.size() ? column[size_t(slot)] : nullptr;
-    TaskReorder::place(task, before, column, now);
-
-    std::vector<TaskItem*> listed = column;
-    listed.insert(listed.begin() + slot, &task);
-    for (size_t i = 1; i < listed.size(); ++i)
-        QVERIFY(listed[i - 1]->sortIndex() > listed[i]->sortIndex());
+    TaskReorder::place(task, column.at(slot), column.rows, now);
+    QVERIFY(column.strictlyDescendingWith(&task, slot));
 }
 
 TOVLI_TEST(TestTaskReorder)
