@@ -1,0 +1,99 @@
+// Classifying a whole board and placing one task into a long column.
+#include "Calendar.h"
+#include "TaskClassifier.h"
+#include "TaskItem.h"
+#include "TaskReorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QTimeZone kZone("Europe/Berlin");
+
+std::vector<std::unique_ptr<TaskItem>> makeBoard(
+    int count, const QDateTime& now, const Calendar& calendar)
+{
+    std::vector<std::unique_ptr<TaskItem>> tasks;
+    tasks.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto task = std::make_unique<TaskItem>(QStringLiteral("task %1").arg(i), i);
+        switch (i % 5) {
+        case 0:
+            task->move(Bucket::today, now.addDays(-(i % 9)), calendar);
+            break;
+        case 1:
+            task->move(Bucket::thisWeek, now, calendar);
+            break;
+        case 2:
+            task->schedule(now.addDays(i % 20 - 10), now, calendar);
+            break;
+        case 3:
+            task->move(Bucket::done, now, calendar);
+            break;
+        default:
+            break;
+        }
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+void BM_ClassifyBoard(benchmark::State& state)
+{
+    const Calendar calendar = Calendar::iso8601(kZone);
+    const QDateTime now(QDate(2026, 12, 17), QTime(9, 0), kZone);
+    const auto tasks = makeBoard(int(state.range(0)), now, calendar);
+    for (auto _ : state) {
+        // What the board does on a refresh: one moment, every task against it.
+        const auto moment = TaskClassifier::Moment::of(now, calendar);
+        int counts[4] = {};
+        for (const auto& task : tasks)
+            ++counts[int(TaskClassifier::bucket(*task, moment))];
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ClassifyBoard)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One task at a time, each call working out its own day bounds (the status item's count).
+void BM_ClassifyEachOnItsOwn(benchmark::State& state)
+{
+    const Calendar calendar = Calendar::iso8601(kZone);
+    const QDateTime now(QDate(2026, 12, 17), QTime(9, 0), kZone);
+    const auto tasks = makeBoard(int(state.range(0)), now, calendar);
+    for (auto _ : state) {
+        int counts[4] = {};
+        for (const auto& task : tasks)
+            ++counts[int(TaskClassifier::bucket(*task, now, calendar))];
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ClassifyEachOnItsOwn)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaceIntoColumn(benchmark::State& state)
+{
+    const QDateTime now(QDate(2026, 12, 17), QTime(9, 0), kZone);
+    std::vector<std::unique_ptr<TaskItem>> owned;
+    std::vector<TaskItem*> column;
+    for (int i = 0; i < state.range(0); ++i) {
+        owned.push_back(std::make_unique<TaskItem>(
+            QStringLiteral("row"), (state.range(0) - i) * TaskReorder::gap));
+        column.push_back(owned.back().get());
+    }
+    TaskItem task(QStringLiteral("moving"), 0);
+    size_t slot = 0;
+    for (auto _ : state) {
+        // A slot near the end: the search for `before` walks most of the column.
+        slot = (slot + 97) % column.size();
+        TaskReorder::place(task, column[column.size() - 1 - slot % 50], column, now);
+    }
+}
+BENCHMARK(BM_PlaceIntoColumn)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
