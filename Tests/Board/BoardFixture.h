@@ -9,6 +9,7 @@
 #include "NotificationRecorder.h"
 #include "RecordingReminderSink.h"
 #include "RecordingSoundSink.h"
+#include "SqliteStore.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 
@@ -18,20 +19,21 @@
 
 #include <memory>
 
-// A board over its own context, preferences file, notification centre and fakes, with the
+// A board over its own store file, preferences file, notification centre and fakes, with the
 // clock pinned to Wednesday 11 March 2026, 10:00 in Berlin (ISO week 11).
 struct BoardFixture {
     QTimeZone zone { "Europe/Berlin" };
     QDateTime start { QDate(2026, 3, 11), QTime(10, 0), zone };
     ManualClock clock { start };
     Calendar calendar = Calendar::iso8601(zone);
-    ModelContext context;
+    QTemporaryDir folder;
+    ModelContext context { std::make_unique<SqliteStore>(
+        folder.filePath(QStringLiteral("board.store"))) };
     RecordingReminderSink reminders;
     RecordingSoundSink sounds;
     NotificationCenter notifications;
     NotificationRecorder posts { notifications,
         { NotificationName::tovliTasksChanged, NotificationName::tovliBlurInput } };
-    QTemporaryDir folder;
     QSettings settings { folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
     std::unique_ptr<BoardModel> board;
 
