@@ -18,12 +18,12 @@ private Q_SLOTS:
 namespace {
 
 // "title:sortIndex:bucket[:list]" per task, in insertion order; list is "A" or "B".
-void addTasks(BoardFixture& f, const QStringList& specs)
+void addTasks(BoardFixture& f, const QStringList& entries)
 {
     TaskCategory* a = f.addList(QStringLiteral("A"), 1);
     TaskCategory* b = f.addList(QStringLiteral("B"), 2);
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(':');
+    for (const QString& entry : entries) {
+        const QStringList parts = entry.split(':');
         const Bucket bucket = *BucketInfo::fromRawValue(parts.at(2));
         TaskCategory* list = nullptr;
         if (parts.size() > 3)
