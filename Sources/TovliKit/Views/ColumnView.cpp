@@ -212,7 +212,9 @@ void ColumnView::relayout()
     m_dragKey = dragKey;
     m_taskIds = taskIds;
 
-    const int width = m_scroll->viewport()->width();
+    // The scroll area fills the column without frame or bars: its viewport is the column's size,
+    // also before a pending resize has reached it.
+    const int width = this->width();
     const double now = clockSeconds();
     double y = m_header->chromeHeight() + headerListSpacing;
 
@@ -278,7 +280,7 @@ void ColumnView::relayout()
     m_laidOut = true;
 
     const int contentHeight = int(std::ceil(y + bottomPadding));
-    m_content->resize(width, std::max(contentHeight, m_scroll->viewport()->height()));
+    m_content->resize(width, std::max(contentHeight, height()));
     for (Slot& slot : m_slots) {
         if (slot.row)
             configureRow(slot);
@@ -351,7 +353,7 @@ void ColumnView::ensureRows()
 {
     // Rows are built only near what is on screen: a viewport's height above and below.
     const int scrollY = m_scroll->verticalScrollBar()->value();
-    const int viewHeight = std::max(1, m_scroll->viewport()->height());
+    const int viewHeight = std::max(1, height());
     const double top = scrollY - viewHeight;
     const double bottom = scrollY + 2.0 * viewHeight;
     for (Slot& slot : m_slots) {
@@ -469,7 +471,7 @@ void ColumnView::resizeEvent(QResizeEvent*)
     m_band->setGeometry(0, 0, width(), chrome + int(HeaderBand::overhang));
     m_scroll->setGeometry(rect());
     if (m_hasInputs) {
-        if (m_content->width() != m_scroll->viewport()->width())
+        if (m_content->width() != width())
             m_heights.clear();
         relayout();
     }
