@@ -23,7 +23,7 @@ QString joined(const QList<TaskRowLayout::Line>& lines)
 {
     QStringList texts;
     for (const auto& line : lines)
-        texts.append(line.text.text());
+        texts.append(line.text);
     return texts.join(u'|');
 }
 
@@ -53,8 +53,10 @@ void TestTaskRowView::clicks_data()
         const QByteArray form = compact ? "compact " : "full ";
         QTest::newRow(QByteArray(form + "checkbox").constData()) << compact << "checkbox" << 1 << 0;
         QTest::newRow(QByteArray(form + "title").constData()) << compact << "title" << 0 << 1;
-        QTest::newRow(QByteArray(form + "empty text space").constData()) << compact << "textEnd" << 0 << 1;
-        QTest::newRow(QByteArray(form + "leading padding").constData()) << compact << "padding" << 0 << 0;
+        QTest::newRow(QByteArray(form + "empty text space").constData())
+            << compact << "textEnd" << 0 << 1;
+        QTest::newRow(QByteArray(form + "leading padding").constData())
+            << compact << "padding" << 0 << 0;
     }
 }
 
@@ -82,7 +84,8 @@ void TestTaskRowView::clicks()
     if (where == u"checkbox")
         p = layout.checkbox.center().toPoint();
     else if (where == u"title")
-        p = QPoint(int(layout.textArea.left()) + 10, int(layout.titleLines.first().topLeft.y()) + 8);
+        p = QPoint(
+            int(layout.textArea.left()) + 10, int(layout.titleLines.first().topLeft.y()) + 8);
     else if (where == u"textEnd")
         p = QPoint(int(layout.textArea.right()) - 3, int(layout.textArea.bottom()) - 4);
     else
@@ -135,9 +138,9 @@ void TestTaskRowView::lineLimits()
         = TaskRowLayout::make(*task, 300, compact, RowFixture::noon(), RowFixture::calendar());
     QCOMPARE(layout.titleLines.size(), titleLines);
     QCOMPARE(layout.noteLines.size(), noteLines);
-    QVERIFY(layout.titleLines.last().text.text().endsWith(QChar(0x2026)));
+    QVERIFY(layout.titleLines.last().text.endsWith(QChar(0x2026)));
     if (noteLines > 0) {
-        QVERIFY(layout.noteLines.last().text.text().endsWith(QChar(0x2026)));
+        QVERIFY(layout.noteLines.last().text.endsWith(QChar(0x2026)));
         // 4 points between lines of 14-point text.
         const double step = layout.noteLines.at(1).topLeft.y() - layout.noteLines.at(0).topLeft.y();
         QCOMPARE(step, QFontMetricsF(TaskRowLayout::textFont()).height() + 4);
@@ -154,7 +157,8 @@ void TestTaskRowView::heightForWidthMatchesTheLayout()
 {
     ManualClock clock(RowFixture::noon());
     RowFixture f;
-    TaskItem* task = f.task(QStringLiteral("规划 Q3 副业项目"), QStringLiteral("先把大致框架画出来"));
+    TaskItem* task
+        = f.task(QStringLiteral("规划 Q3 副业项目"), QStringLiteral("先把大致框架画出来"));
     task->setCategory(f.list(QStringLiteral("工作"), QStringLiteral("0090FF")));
     TaskRowView row;
     row.setTask(task);
@@ -170,7 +174,8 @@ void TestTaskRowView::heightForWidthMatchesTheLayout()
 void TestTaskRowView::compactIconOpensItsPopoverWithoutAGrab()
 {
     RowFixture f;
-    TaskItem* task = f.task(QStringLiteral("买菜做晚饭"), QStringLiteral("西红柿、鸡蛋、牛奶、面包"));
+    TaskItem* task
+        = f.task(QStringLiteral("买菜做晚饭"), QStringLiteral("西红柿、鸡蛋、牛奶、面包"));
     TaskRowView row;
     row.setTask(task);
     TaskRowView::Flags flags;

@@ -69,6 +69,8 @@ ColumnView::ColumnView(BoardDragState* dragState, QWidget* parent)
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
+    // setWidget() turns the background on; the column lies on the board's glass.
+    m_content->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
     m_band->raise();
     m_header->raise();
