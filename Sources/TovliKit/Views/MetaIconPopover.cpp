@@ -94,7 +94,6 @@ void MetaIconPopover::showFor(const TaskMetaChips::Icon& icon, const QRect& icon
     setGeometry(QRect(topLeft, size));
     update();
     show();
-    raise();
 }
 
 void MetaIconPopover::dismiss()

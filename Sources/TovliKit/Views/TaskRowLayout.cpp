@@ -21,14 +21,6 @@ constexpr double chipSymbolGap = 4;
 constexpr double listSwatchGap = 5;
 constexpr double compactSpacing = 8;
 
-QStaticText staticText(const QString& text)
-{
-    QStaticText s(text);
-    s.setTextFormat(Qt::PlainText);
-    s.setPerformanceHint(QStaticText::AggressiveCaching);
-    return s;
-}
-
 struct Wrapped {
     QList<TaskRowLayout::Line> lines;
     double height = 0;
@@ -73,7 +65,9 @@ Wrapped wrap(QString text, const QFont& font, double width, int maxLines, double
             }
             while (shown.endsWith(u' ') && !last)
                 shown.chop(1);
-            out.lines.append({ staticText(shown), origin + QPointF(0, y) });
+            const QPointF top = origin + QPointF(0, y);
+            out.lines.append({ shown, top, top + QPointF(0, metrics.ascent()),
+                metrics.horizontalAdvance(shown) });
         }
         out.height = y + lineHeight;
         y += lineHeight + spacing;
@@ -115,9 +109,9 @@ QList<TaskRowLayout::ChipBox> layoutChips(
         box.rect = QRectF(x, origin.y(), w, height);
         box.iconRect = QRectF(x + chipHorizontalPadding, origin.y() + (height - chipSymbolSide) / 2,
             chipSymbolSide, chipSymbolSide);
-        box.text = staticText(text);
-        box.textTopLeft = QPointF(box.iconRect.right() + (list ? listSwatchGap : chipSymbolGap),
-            origin.y() + (height - metrics.height()) / 2);
+        box.text = text;
+        box.textBaseline = QPointF(box.iconRect.right() + (list ? listSwatchGap : chipSymbolGap),
+            origin.y() + (height - metrics.height()) / 2 + metrics.ascent());
         boxes.append(box);
         x += w + chipSpacing;
     }

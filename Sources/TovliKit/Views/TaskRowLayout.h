@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QList>
 #include <QRectF>
-#include <QStaticText>
 
 class TaskItem;
 
@@ -28,15 +27,19 @@ struct TaskRowLayout {
     static constexpr double iconSpacing = 10;
 
     struct Line {
-        QStaticText text;
+        QString text;
+        // Where the line box starts and where its text sits: drawn at a baseline of our own,
+        // since a Chinese fallback font would otherwise move the glyphs down.
         QPointF topLeft;
+        QPointF baseline;
+        double width = 0;
     };
     struct ChipBox {
         TaskMetaChips::Chip chip;
         QRectF rect;
         QRectF iconRect;
-        QStaticText text;
-        QPointF textTopLeft;
+        QString text;
+        QPointF textBaseline;
     };
     struct IconBox {
         TaskMetaChips::Icon icon;

@@ -8,20 +8,11 @@
 #include "TaskCheckbox.h"
 #include "TaskItem.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-
-const QFont& struckFont()
-{
-    static const QFont font = [] {
-        QFont f = TaskRowLayout::textFont();
-        f.setStrikeOut(true);
-        return f;
-    }();
-    return font;
-}
 
 void paintChips(
     QPainter& painter, const TaskRowLayout& layout, const TaskItem& task, const QPalette& palette)
@@ -45,7 +36,7 @@ void paintChips(
         else
             SymbolIcon::paint(painter, box.iconRect, box.chip.symbol, ink);
         painter.setPen(ink);
-        painter.drawStaticText(box.textTopLeft, box.text);
+        painter.drawText(box.textBaseline, box.text);
     }
     painter.restore();
 }
@@ -97,15 +88,25 @@ void TaskRowPainter::paint(QPainter& painter, const TaskRowLayout& layout, const
 
     TaskCheckbox::paint(painter, layout.checkbox, palette, state.ticked, state.checkboxHover);
 
-    painter.setFont(task.completed() ? struckFont() : TaskRowLayout::textFont());
+    painter.setFont(TaskRowLayout::textFont());
     painter.setPen(task.completed() ? secondary(palette) : primary);
-    for (const TaskRowLayout::Line& line : layout.titleLines)
-        painter.drawStaticText(line.topLeft, line.text);
+    for (const TaskRowLayout::Line& line : layout.titleLines) {
+        painter.drawText(line.baseline, line.text);
+        if (task.completed()) {
+            // Through the middle of Chinese and Latin glyphs alike, which the font's own
+            // strike-out position (made for Latin) is not.
+            const double y = line.baseline.y() - TaskRowLayout::textFont().pixelSize() * 0.36;
+            painter.setPen(QPen(secondary(palette), 1));
+            painter.drawLine(
+                QPointF(line.baseline.x(), y), QPointF(line.baseline.x() + line.width, y));
+            painter.setPen(secondary(palette));
+        }
+    }
     if (!layout.noteLines.isEmpty()) {
         painter.setFont(TaskRowLayout::textFont());
         painter.setPen(secondary(palette));
         for (const TaskRowLayout::Line& line : layout.noteLines)
-            painter.drawStaticText(line.topLeft, line.text);
+            painter.drawText(line.baseline, line.text);
     }
     if (layout.compact)
         paintIcons(painter, layout, task, palette);
