@@ -23,6 +23,8 @@ AnchoredPopover::AnchoredPopover(QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Drawn in the board's light or dark palette, though it is a window of its own.
+    setAttribute(Qt::WA_WindowPropagation);
     auto* layout = new QHBoxLayout(this);
     const int m = PanelStyle::shadowMargin;
     layout->setContentsMargins(m, m, m, m);

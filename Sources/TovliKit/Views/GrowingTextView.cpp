@@ -67,7 +67,9 @@ void GrowingTextView::setText(const QString& text)
         return;
     m_lastText = text;
     setPlainText(text);
+    // Typing goes on at the end, but a loaded text is read from its start.
     moveCursor(QTextCursor::End);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 
