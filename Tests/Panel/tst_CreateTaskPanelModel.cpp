@@ -27,7 +27,8 @@ struct ModelFixture {
             calls << QStringLiteral("save ") + task->title();
             draft = d;
         };
-        model.onDelete = [this](TaskItem* task) { calls << QStringLiteral("delete ") + task->title(); };
+        model.onDelete
+            = [this](TaskItem* task) { calls << QStringLiteral("delete ") + task->title(); };
         model.onEndEditing = [this] {
             calls << QStringLiteral("end");
             model.setEditingTask(nullptr);
@@ -97,8 +98,8 @@ void TestCreateTaskPanelModel::draftFromTheFields_data()
     const QDateTime tomorrow = PanelHost::at(2026, 3, 11, 0, 0);
     // A slot from the list lies on the default time's day and may carry any date.
     const QDateTime nineThirty = PanelHost::at(2026, 3, 12, 9, 30, 0);
-    QTest::newRow("time only: today") << Opt() << Opt(nineThirty) << Opt(today)
-                                      << Opt(PanelHost::at(2026, 3, 10, 9, 30));
+    QTest::newRow("time only: today")
+        << Opt() << Opt(nineThirty) << Opt(today) << Opt(PanelHost::at(2026, 3, 10, 9, 30));
     QTest::newRow("day and time") << Opt(tomorrow) << Opt(nineThirty) << Opt(tomorrow)
                                   << Opt(PanelHost::at(2026, 3, 11, 9, 30));
     QTest::newRow("day only") << Opt(tomorrow) << Opt() << Opt(tomorrow) << Opt();
@@ -387,10 +388,10 @@ void TestCreateTaskPanelModel::defaultTime_data()
                               << PanelHost::at(2026, 3, 10, 14, 30);
     QTest::newRow("14:30:00") << PanelHost::at(2026, 3, 10, 14, 30, 0)
                               << PanelHost::at(2026, 3, 10, 15, 0);
-    QTest::newRow("23:45 rolls to tomorrow") << PanelHost::at(2026, 3, 10, 23, 45)
-                                             << PanelHost::at(2026, 3, 11, 0, 0);
-    QTest::newRow("new year's eve 23:30") << PanelHost::at(2026, 12, 31, 23, 30)
-                                          << PanelHost::at(2027, 1, 1, 0, 0);
+    QTest::newRow("23:45 rolls to tomorrow")
+        << PanelHost::at(2026, 3, 10, 23, 45) << PanelHost::at(2026, 3, 11, 0, 0);
+    QTest::newRow("new year's eve 23:30")
+        << PanelHost::at(2026, 12, 31, 23, 30) << PanelHost::at(2027, 1, 1, 0, 0);
 }
 
 void TestCreateTaskPanelModel::defaultTime()
@@ -403,8 +404,10 @@ void TestCreateTaskPanelModel::defaultTime()
 void TestCreateTaskPanelModel::tomorrowAcrossMidnight()
 {
     const Calendar calendar = PanelHost::calendar();
-    const QDateTime before = CreateTaskPanelModel::tomorrow(PanelHost::at(2026, 3, 10, 23, 59, 59), calendar);
-    const QDateTime after = CreateTaskPanelModel::tomorrow(PanelHost::at(2026, 3, 11, 0, 0, 0), calendar);
+    const QDateTime before
+        = CreateTaskPanelModel::tomorrow(PanelHost::at(2026, 3, 10, 23, 59, 59), calendar);
+    const QDateTime after
+        = CreateTaskPanelModel::tomorrow(PanelHost::at(2026, 3, 11, 0, 0, 0), calendar);
     QCOMPARE(before, PanelHost::at(2026, 3, 11, 0, 0));
     QCOMPARE(after, PanelHost::at(2026, 3, 12, 0, 0));
 }
@@ -481,8 +484,7 @@ void TestCreateTaskPanelModel::listNamesAndRows()
     QCOMPARE(f.model.name(f.work->id()), QStringLiteral("工作"));
     QCOMPARE(f.model.name(gone), QStringLiteral("无"));
     QCOMPARE(f.model.colorHex(gone), std::nullopt);
-    QCOMPARE(f.model.listRows(),
-        (QList<std::optional<QUuid>> { f.work->id(), std::nullopt }));
+    QCOMPARE(f.model.listRows(), (QList<std::optional<QUuid>> { f.work->id(), std::nullopt }));
     // A list the store deleted drops out of the rows.
     f.work.reset();
     QCOMPARE(f.model.listRows(), QList<std::optional<QUuid>> { std::nullopt });

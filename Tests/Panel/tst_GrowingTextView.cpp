@@ -57,8 +57,8 @@ void TestGrowingTextView::keyMatrix_data()
         { "lines, Shift+Escape", true, false, Qt::Key_Escape, true, 0, 1, none },
     };
     for (const Case& c : cases) {
-        QTest::newRow(c.name) << c.allows << c.submit << c.key << c.shift << c.submits
-                              << c.escapes << c.text;
+        QTest::newRow(c.name) << c.allows << c.submit << c.key << c.shift << c.submits << c.escapes
+                              << c.text;
     }
 }
 

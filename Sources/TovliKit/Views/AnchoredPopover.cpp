@@ -52,7 +52,7 @@ AnchoredPopover::Placement AnchoredPopover::place(
     const int m = PanelStyle::shadowMargin;
     const int boxWidth = size.width() - 2 * m;
     const int boxHeight = size.height() - 2 * m;
-    int x = anchor.center().x() - boxWidth / 2;
+    int x = anchor.x() + (anchor.width() - boxWidth) / 2;
     x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - boxWidth));
     const int roomBelow = available.bottom() + 1 - (anchor.bottom() + 1 + gap);
     const int roomAbove = anchor.top() - gap - available.top();
