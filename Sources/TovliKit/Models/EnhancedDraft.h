@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// The finished draft an editor hands to the board, which turns it into a new task or applies
-// it to the edited one. The editors trim the title; an empty note means no note.
+// A finished create or edit panel, handed to the board, which alone turns it into a task.
+// Producers trim the title; an empty note means no note.
 struct EnhancedDraft {
     QString title;
     QString note;
