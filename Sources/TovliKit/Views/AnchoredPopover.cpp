@@ -23,6 +23,8 @@ AnchoredPopover::AnchoredPopover(QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Drawn in the board's light or dark palette, though it is a window of its own.
+    setAttribute(Qt::WA_WindowPropagation);
     auto* layout = new QHBoxLayout(this);
     const int m = PanelStyle::shadowMargin;
     layout->setContentsMargins(m, m, m, m);
@@ -50,7 +52,7 @@ AnchoredPopover::Placement AnchoredPopover::place(
     const int m = PanelStyle::shadowMargin;
     const int boxWidth = size.width() - 2 * m;
     const int boxHeight = size.height() - 2 * m;
-    int x = anchor.center().x() - boxWidth / 2;
+    int x = anchor.x() + (anchor.width() - boxWidth) / 2;
     x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - boxWidth));
     const int roomBelow = available.bottom() + 1 - (anchor.bottom() + 1 + gap);
     const int roomAbove = anchor.top() - gap - available.top();

@@ -178,7 +178,6 @@ CreateTaskCard::CreateTaskCard(CreateTaskPanelModel* model, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(4);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(m_title);
     column->addWidget(m_note);
 

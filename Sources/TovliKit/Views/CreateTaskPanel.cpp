@@ -206,7 +206,7 @@ QRect CreateTaskPanel::shapeRect() const
 void CreateTaskPanel::relayout()
 {
     const int m = PanelStyle::shadowMargin;
-    const QSize cardSize = m_card->sizeHint();
+    const QSize cardSize(CreateTaskCard::cardWidth, m_card->sizeHint().height());
     if (m_card->size() != cardSize)
         m_card->resize(cardSize);
     const qreal t = m_progress;
@@ -234,7 +234,7 @@ void CreateTaskPanel::relayout()
 bool CreateTaskPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == parentWidget() && event->type() == QEvent::Resize)
-        || (watched == m_card && event->type() == QEvent::Resize)) {
+        || (watched == m_card && event->type() == QEvent::LayoutRequest)) {
         relayout();
     }
     return QWidget::eventFilter(watched, event);

@@ -67,7 +67,9 @@ void GrowingTextView::setText(const QString& text)
         return;
     m_lastText = text;
     setPlainText(text);
+    // Typing goes on at the end, but a loaded text is read from its start.
     moveCursor(QTextCursor::End);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 
@@ -182,7 +184,9 @@ void GrowingTextView::insertFromMimeData(const QMimeData* source)
 
 void GrowingTextView::recomputeHeight()
 {
-    const qreal h = document()->documentLayout()->documentSize().height();
+    // The layout runs lazily; asking for the last block's box lays the text out up to it.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const qreal h = layout->blockBoundingRect(document()->lastBlock()).bottom();
     if (h <= 0 || std::abs(h - m_height) <= 0.5)
         return;
     m_height = h;

@@ -4,6 +4,7 @@
 #include "PanelStyle.h"
 
 #include <QPainter>
+#include <QTextDocument>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -17,6 +18,11 @@ PanelTextField::PanelTextField(const QString& placeholder, int minLines, int max
     , m_maxLines(maxLines)
 {
     m_editor->setFontPixelSize(14);
+    QTextDocument sample;
+    sample.setDocumentMargin(0);
+    sample.setDefaultFont(m_editor->font());
+    sample.setPlainText(QStringLiteral("中Ag"));
+    m_lineHeight = std::max(17, int(std::ceil(sample.size().height())));
     m_editor->setPlaceholder(placeholder);
     m_editor->setAllowsNewlines(allowsNewlines);
     m_editor->setSubmitOnReturn(submitOnReturn);
@@ -40,7 +46,7 @@ int PanelTextField::editorHeight() const
 {
     const qreal reported = m_editor->textHeight();
     const qreal clamped = std::min(
-        std::max(reported, qreal(m_minLines * lineHeight)), qreal(m_maxLines * lineHeight));
+        std::max(reported, qreal(m_minLines * m_lineHeight)), qreal(m_maxLines * m_lineHeight));
     return int(std::ceil(clamped));
 }
 

@@ -21,7 +21,9 @@ public:
     // The height the text view is given: the reported text height clamped to the lines.
     int editorHeight() const;
 
-    static constexpr int lineHeight = 17;
+    // One line of the field: 17 pixels, or the height of a laid-out line when the fonts at
+    // hand (Chinese fallbacks are taller) need more.
+    int lineHeight() const { return m_lineHeight; }
     static constexpr int padding = 8;
 
 protected:
@@ -37,6 +39,7 @@ private:
 
     GrowingTextView* m_editor;
     QVariantAnimation* m_highlight;
+    int m_lineHeight = 17;
     int m_minLines;
     int m_maxLines;
     bool m_hovered = false;

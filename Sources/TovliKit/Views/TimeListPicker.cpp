@@ -107,7 +107,14 @@ TimeListPicker::TimeListPicker(const std::optional<QDateTime>& selected, const Q
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // A thin indicator instead of a full scroll bar, as in every other popover list.
+    // Styled on the bar alone: a style sheet on the area would drop the rows' dark palette.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 4px 1px 4px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.45);"
+        " border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     setWidget(new TimeSlotList(this));
     widget()->setAutoFillBackground(false);
 }
