@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One running Tovli per user: two processes on one store would lose each other's changes.
+// The first listens on a local socket; a later launch sends it one word and exits.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Command { show, toggle };
+    Q_ENUM(Command)
+
+    // `serverName` is a socket path; the default lies in the user's private runtime folder.
+    explicit SingleInstance(QString serverName = defaultServerName(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // $XDG_RUNTIME_DIR (a folder only the user can enter), else a per-user name in /tmp.
+    static QString defaultServerName();
+
+    // Delivers the command to a running instance; false when none answered in time.
+    bool sendToRunning(Command command, int timeoutMs = 1000) const;
+    // Starts listening; false when another instance already does (or the socket cannot be
+    // made). A socket file left by a crashed instance is replaced.
+    bool listen();
+
+    static QByteArray word(Command command);
+    // Only the two words, exactly, each on its own line.
+    static std::optional<Command> parse(const QByteArray& line);
+
+Q_SIGNALS:
+    void commandReceived(SingleInstance::Command command);
+
+private:
+    void accept();
+    void read(QLocalSocket* socket);
+
+    QString m_serverName;
+    QLocalServer* m_server = nullptr;
+};
