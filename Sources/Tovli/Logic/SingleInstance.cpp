@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -77,20 +78,17 @@ bool SingleInstance::sendToRunning(Command command, int timeoutMs) const
 
 bool SingleInstance::listen()
 {
+    auto lock = std::make_unique<QLockFile>(m_serverName + QStringLiteral(".lock"));
+    // Only a dead owner makes a lock stale, never its age.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
     auto server = std::make_unique<QLocalServer>(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_serverName)) {
-        if (server->serverError() != QAbstractSocket::AddressInUseError)
-            return false;
-        // A socket file with nobody behind it is a leftover of a crashed run.
-        QLocalSocket probe;
-        probe.connectToServer(m_serverName);
-        if (probe.waitForConnected(500))
-            return false;
-        QLocalServer::removeServer(m_serverName);
-        if (!server->listen(m_serverName))
-            return false;
-    }
+    QLocalServer::removeServer(m_serverName);
+    if (!server->listen(m_serverName))
+        return false;
+    m_lock = std::move(lock);
     m_server = server.release();
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;

@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QLocalServer;
+class QLockFile;
 class QLocalSocket;
 
 // One running Tovli per user: two processes on one store would lose each other's changes.
@@ -29,7 +31,9 @@ public:
     // Delivers the command to a running instance; false when none answered in time.
     bool sendToRunning(Command command, int timeoutMs = 1000) const;
     // Starts listening; false when another instance already does (or the socket cannot be
-    // made). A socket file left by a crashed instance is replaced.
+    // made). A lock file beside the socket decides who is first, since binding a socket with
+    // access options replaces an existing one; a crashed instance's lock and socket are
+    // taken over.
     bool listen();
 
     static QByteArray word(Command command);
@@ -44,5 +48,6 @@ private:
     void read(QLocalSocket* socket);
 
     QString m_serverName;
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };
