@@ -1,0 +1,80 @@
+#include "AppDelegate.h"
+#include "BoardPlaceholder.h"
+#include "DesktopSystemEvents.h"
+#include "FreedesktopNotificationCenter.h"
+#include "GlobalHotKey.h"
+#include "ShellSeams.h"
+#include "SingleInstance.h"
+#include "StoreError.h"
+#include "SystemTrayItem.h"
+#include "TerminationSignals.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tovli"));
+    QApplication::setApplicationName(QStringLiteral("Tovli"));
+    QApplication::setApplicationVersion(QStringLiteral(TOVLI_VERSION));
+    // The tray item keeps the process alive while the board is closed.
+    app.setQuitOnLastWindowClosed(false);
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+
+    const QStringList arguments = QApplication::arguments();
+    const auto command = AppDelegate::hasArgument(arguments, AppDelegate::toggleFlag)
+        ? SingleInstance::Command::toggle
+        : SingleInstance::Command::show;
+    SingleInstance instance;
+    if (instance.sendToRunning(command))
+        return 0;
+    if (!instance.listen()) {
+        // Lost a race with another launch: that one runs.
+        if (instance.sendToRunning(command))
+            return 0;
+        std::fprintf(stderr, "[Tovli] cannot listen for other launches; running alone anyway\n");
+    }
+
+    FreedesktopNotificationCenter notifications;
+    const auto systemEvents = DesktopSystemEvents::create();
+    ShellSeams seams;
+
+    AppDelegate::Services services;
+    services.notifications = &notifications;
+    services.systemEvents = systemEvents.get();
+    services.seams = &seams;
+    // Until the board view exists the window shows a placeholder.
+    services.boardContent = [](ModelContext&, ReminderSink&) { return new BoardPlaceholder; };
+    services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };
+    services.makeHotKey = [](std::function<void()> onFire) {
+        return std::make_unique<GlobalHotKey>(
+            Qt::AltModifier | Qt::Key_J, std::move(onFire), GlobalHotKey::platformBackend());
+    };
+
+    std::unique_ptr<AppDelegate> delegate;
+    try {
+        delegate = std::make_unique<AppDelegate>(arguments, std::move(services));
+    } catch (const StoreError& error) {
+        std::fprintf(stderr, "Failed to create ModelContainer: %s\n",
+            error.description().toLocal8Bit().constData());
+        return 1;
+    }
+    QObject::connect(&instance, &SingleInstance::commandReceived, delegate.get(),
+        [&delegate](SingleInstance::Command received) {
+            if (received == SingleInstance::Command::toggle)
+                delegate->toggleWindow();
+            else
+                delegate->showWindow();
+        });
+
+    // In the same turn as the notification centre's creation, so reminders already due find
+    // their category registered when they fire on the next turn.
+    delegate->applicationDidFinishLaunching();
+    const int status = app.exec();
+    delegate.reset();
+    return status;
+}

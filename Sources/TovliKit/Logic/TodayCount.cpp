@@ -1,0 +1,37 @@
+#include "TodayCount.h"
+
+#include "ModelContext.h"
+#include "StoreError.h"
+#include "TaskClassifier.h"
+#include "TaskItem.h"
+
+namespace TodayCount {
+
+int todayOpenCount(const ModelContext& context, const QDateTime& now)
+{
+    std::vector<TaskItem*> tasks;
+    try {
+        tasks = context.fetchTasks();
+    } catch (const StoreError&) {
+        return 0;
+    }
+    const auto moment = TaskClassifier::Moment::of(now, TaskClassifier::calendar());
+    int count = 0;
+    for (const TaskItem* task : tasks) {
+        if (TaskClassifier::bucket(*task, moment) == Bucket::today)
+            ++count;
+    }
+    return count;
+}
+
+QString title(int count)
+{
+    return count < 1 ? QString() : QLatin1Char(' ') + QString::number(count);
+}
+
+QString toolTip(int count)
+{
+    return QStringLiteral("Tovli") + title(count);
+}
+
+} // namespace TodayCount

@@ -1,0 +1,156 @@
+#include "BoardWindow.h"
+#include "Calendar.h"
+#include "ManualClock.h"
+#include "ModelContext.h"
+#include "ScheduleReconciler.h"
+#include "ShellFixture.h"
+#include "StoreError.h"
+#include "TaskItem.h"
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAppLaunch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void launchRunsItsStepsInOrder_data();
+    void launchRunsItsStepsInOrder();
+    void seedDemoIsAWholeArgument_data();
+    void seedDemoIsAWholeArgument();
+    void storeFailureStopsBeforeAnything();
+    void storeFailureExitsTheProcess();
+    void launchRollOverIsCountedButNotSaved();
+};
+
+void TestAppLaunch::launchRunsItsStepsInOrder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList afterSeed { "responses observed", "categories", "sync monitor", "self-test",
+        "fetch", "reminders synced", "fetch", "tray", "hot key", "fetch", "count", "updater",
+        "board" };
+    QTest::newRow("normal") << QStringList {} << afterSeed;
+    // The seeding looks at the store and saves before anything else happens.
+    QTest::newRow("demo") << QStringList { "--seed-demo" }
+                          << (QStringList { "fetch", "saved" } + afterSeed);
+}
+
+void TestAppLaunch::launchRunsItsStepsInOrder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    ShellFixture shell;
+    QObject::connect(shell.store.get(), &ModelContext::didSave, shell.store.get(),
+        [&] { shell.journal << QStringLiteral("saved"); });
+    shell.launch(arguments);
+    QCOMPARE(shell.journal, expected);
+
+    // Everything the launch leaves behind.
+    QVERIFY(shell.tray && shell.tray->shown());
+    QVERIFY(shell.hotKey && shell.hotKey->registrations() == 1);
+    QCOMPARE(shell.hotKey->key(), Qt::AltModifier | Qt::Key_J);
+    QVERIFY(shell.delegate->mainMenu());
+    QCOMPARE(shell.delegate->windowState(), BoardWindowState::shown);
+    QCOMPARE(shell.delegate->activationPolicy(), ActivationPolicy::regular);
+    QCOMPARE(shell.notifications.fake.categories().size(), size_t(1));
+}
+
+void TestAppLaunch::seedDemoIsAWholeArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("flag") << QStringList { "--seed-demo" } << true;
+    QTest::newRow("flag among others")
+        << QStringList { "--debug-frame", "--seed-demo", "x" } << true;
+    QTest::newRow("longer") << QStringList { "--seed-demox" } << false;
+    QTest::newRow("other case") << QStringList { "--Seed-Demo" } << false;
+    QTest::newRow("with value") << QStringList { "--seed-demo=1" } << false;
+    QTest::newRow("none") << QStringList {} << false;
+}
+
+void TestAppLaunch::seedDemoIsAWholeArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, demo);
+    ShellFixture shell;
+    shell.launch(arguments);
+    QCOMPARE(shell.openedDemo, std::optional<bool>(demo));
+    const auto tasks = shell.context->fetchTasks();
+    QCOMPARE(tasks.empty(), !demo);
+}
+
+void TestAppLaunch::storeFailureStopsBeforeAnything()
+{
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    ShellFixture shell;
+    shell.storeFails = true;
+    try {
+        shell.launch();
+        QFAIL("the store failure was swallowed");
+    } catch (const StoreError& error) {
+        QCOMPARE(error.description(), QStringLiteral("disk full"));
+    }
+    QCOMPARE(shell.trays, 0);
+    QVERIFY(!shell.hotKey);
+    QVERIFY(!shell.journal.contains(QStringLiteral("board")));
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+}
+
+void TestAppLaunch::storeFailureExitsTheProcess()
+{
+    // The store's folder cannot be made below a file: the real program must stop with the
+    // message and a failure status, and get nowhere near a window or a tray icon.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile blocker(home.filePath(QStringLiteral("data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QDir(home.path()).mkdir(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    app.setProcessEnvironment(env);
+    for (const QStringList& arguments : { QStringList {}, QStringList { "--seed-demo" } }) {
+        app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("Failed to create ModelContainer: ")),
+            qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("hotkey")), qPrintable(errors));
+    }
+}
+
+void TestAppLaunch::launchRollOverIsCountedButNotSaved()
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime yesterday(QDate(2026, 3, 10), QTime(9, 0), zone);
+    ManualClock clock(yesterday.addDays(1));
+    ShellFixture shell;
+    // Moved into today yesterday without picking a day: it falls back to its week today.
+    auto* task = shell.store->insert(std::make_unique<TaskItem>(QStringLiteral("回邮件"), 1));
+    task->move(Bucket::today, yesterday, Calendar::iso8601(zone));
+    shell.store->save();
+    shell.saves = 0;
+
+    shell.launch();
+    QCOMPARE(shell.tray->counts(), std::vector<int> { 0 });
+    QVERIFY(shell.context->hasChanges());
+    QCOMPARE(shell.saves, 0);
+}
+
+TOVLI_TEST(TestAppLaunch)
+#include "tst_AppLaunch.moc"

@@ -1,0 +1,258 @@
+#include "AppMenu.h"
+#include "BoardWindow.h"
+#include "Calendar.h"
+#include "DayChangeWatcher.h"
+#include "DesktopSystemEvents.h"
+#include "ManualClock.h"
+#include "NotificationCenter.h"
+#include "NotificationName.h"
+#include "ScheduleReconciler.h"
+#include "ShellFixture.h"
+#include "StoreError.h"
+#include "SystemTimeEvents.h"
+#include "TaskItem.h"
+#include "TestRegistry.h"
+#include "TodayCount.h"
+#include "TrayIconArt.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+const QTimeZone zone = QTimeZone::systemTimeZone();
+
+TaskItem* addTask(
+    ModelContext& context, const QString& title, std::optional<Bucket> bucket, const QDateTime& now)
+{
+    auto* task = context.insert(std::make_unique<TaskItem>(title, 1));
+    if (bucket == Bucket::done)
+        task->setCompleted(true, now);
+    else if (bucket)
+        task->move(*bucket, now, Calendar::iso8601(zone));
+    return task;
+}
+
+} // namespace
+
+class TestTrayCount : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleFollowsTodaysOpenTasks_data();
+    void titleFollowsTodaysOpenTasks();
+    void badgeIsDrawnOnlyWithACount();
+    void clicksAreRouted_data();
+    void clicksAreRouted();
+    void statusMenuEntries();
+    void refreshTriggers_data();
+    void refreshTriggers();
+    void midnightGivesOneRollOverSaveAndCount();
+    void failedFetchCountsNothing();
+};
+
+void TestTrayCount::titleFollowsTodaysOpenTasks_data()
+{
+    QTest::addColumn<int>("today");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("one") << 1 << QStringLiteral(" 1");
+    QTest::newRow("twelve") << 12 << QStringLiteral(" 12");
+}
+
+void TestTrayCount::titleFollowsTodaysOpenTasks()
+{
+    QFETCH(int, today);
+    QFETCH(QString, title);
+    ManualClock clock(QDateTime(QDate(2026, 3, 11), QTime(10, 0), zone));
+    ShellFixture shell;
+    // Done, later and this-week tasks never count.
+    addTask(*shell.store, QStringLiteral("done"), Bucket::done, clock.currentDateTime());
+    addTask(*shell.store, QStringLiteral("later"), Bucket::later, clock.currentDateTime());
+    addTask(*shell.store, QStringLiteral("week"), Bucket::thisWeek, clock.currentDateTime());
+    for (int i = 0; i < today; ++i)
+        addTask(*shell.store, QStringLiteral("t%1").arg(i), Bucket::today, clock.currentDateTime());
+    shell.launch();
+
+    QCOMPARE(shell.tray->counts().back(), today);
+    QCOMPARE(TodayCount::title(today), title);
+    QCOMPARE(TodayCount::toolTip(today), QStringLiteral("Tovli") + title);
+
+    // Completing one on the board takes it off as soon as the board says so.
+    if (today > 0) {
+        for (TaskItem* task : shell.context->fetchTasks()) {
+            if (task->title() == QStringLiteral("t0"))
+                task->setCompleted(true, clock.currentDateTime());
+        }
+        NotificationCenter::defaultCenter().post(NotificationName::tovliTasksChanged);
+        QCOMPARE(shell.tray->counts().back(), today - 1);
+    }
+}
+
+void TestTrayCount::badgeIsDrawnOnlyWithACount()
+{
+    const QColor ink(Qt::black);
+    const QImage plain = TrayIconArt::render(0, 32, ink);
+    const QImage badged = TrayIconArt::render(12, 32, ink);
+    // The badge sits in the top-right corner, in red.
+    const auto redInCorner = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height() / 2; ++y) {
+            for (int x = image.width() / 2; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.alpha() > 200 && c.red() > 150 && c.green() < 100 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    QCOMPARE(redInCorner(plain), 0);
+    QVERIFY(redInCorner(badged) > 40);
+    QVERIFY(plain != TrayIconArt::render(1, 32, ink));
+    QCOMPARE(TrayIconArt::badgeText(0), QString());
+    QCOMPARE(TrayIconArt::badgeText(12), QStringLiteral("12"));
+    QCOMPARE(TrayIconArt::badgeText(120), QStringLiteral("99+"));
+}
+
+void TestTrayCount::clicksAreRouted_data()
+{
+    QTest::addColumn<TrayItem::Click>("click");
+    QTest::addColumn<bool>("toggles");
+    QTest::addColumn<int>("popUps");
+    QTest::newRow("left") << TrayItem::Click::primary << true << 0;
+    QTest::newRow("middle") << TrayItem::Click::middle << true << 0;
+    QTest::newRow("ctrl+left") << TrayItem::Click::primaryWithControl << false << 1;
+    // The host opens the menu on a context click; opening it again would show two.
+    QTest::newRow("right") << TrayItem::Click::context << false << 0;
+    // The first click of the pair has toggled already.
+    QTest::newRow("double") << TrayItem::Click::doubleClick << false << 0;
+}
+
+void TestTrayCount::clicksAreRouted()
+{
+    QFETCH(TrayItem::Click, click);
+    QFETCH(bool, toggles);
+    QFETCH(int, popUps);
+    ShellFixture shell;
+    shell.launch();
+    QTRY_VERIFY(shell.delegate->window()->isActiveWindow());
+    shell.tray->click(click);
+    QCOMPARE(shell.delegate->windowState(),
+        toggles ? BoardWindowState::hidden : BoardWindowState::shown);
+    QCOMPARE(shell.tray->popUps(), popUps);
+    if (toggles) {
+        shell.tray->click(click);
+        QCOMPARE(shell.delegate->windowState(), BoardWindowState::shown);
+    }
+}
+
+void TestTrayCount::statusMenuEntries()
+{
+    ShellFixture shell;
+    shell.launch();
+    QMenu* menu = shell.tray->menu();
+    QVERIFY(menu);
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.size(), 5);
+    QCOMPARE(items[0]->text(), QStringLiteral("打开 Tovli"));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), QStringLiteral("设置…"));
+    QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), QStringLiteral("退出 Tovli"));
+    QCOMPARE(items[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QVERIFY(shell.delegate->window()->close());
+    items[0]->trigger();
+    QCOMPARE(shell.delegate->windowState(), BoardWindowState::shown);
+    items[2]->trigger();
+    QCOMPARE(shell.seams.settingsOpened, 1);
+}
+
+void TestTrayCount::refreshTriggers_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("tasks changed") << QStringLiteral("tasks");
+    QTest::newRow("day changed") << QStringLiteral("day");
+    QTest::newRow("woke") << QStringLiteral("wake");
+}
+
+void TestTrayCount::refreshTriggers()
+{
+    QFETCH(QString, trigger);
+    ManualClock clock(QDateTime(QDate(2026, 3, 11), QTime(10, 0), zone));
+    ShellFixture shell;
+    shell.launch();
+    QCOMPARE(shell.tray->counts(), std::vector<int> { 0 });
+    // A change the shell has not heard of yet, and not saved.
+    addTask(*shell.context, QStringLiteral("new"), Bucket::today, clock.currentDateTime());
+    const auto fire = [&] {
+        if (trigger == QLatin1String("tasks"))
+            NotificationCenter::defaultCenter().post(NotificationName::tovliTasksChanged);
+        else if (trigger == QLatin1String("day"))
+            Q_EMIT shell.systemEvents.dayChanged();
+        else
+            Q_EMIT shell.systemEvents.woke();
+    };
+    fire();
+    QCOMPARE(shell.tray->counts(), (std::vector<int> { 0, 1 }));
+    QVERIFY(!shell.context->hasChanges()); // the refresh saved
+    QCOMPARE(shell.saves, 1);
+}
+
+void TestTrayCount::midnightGivesOneRollOverSaveAndCount()
+{
+    const QDate monday(2026, 3, 9);
+    ManualClock clock(QDateTime(monday.addDays(2), QTime(23, 59, 59, 700), zone));
+    ShellFixture shell;
+    // Moved into today without a picked day: at midnight it falls back to its week.
+    addTask(*shell.store, QStringLiteral("回邮件"), Bucket::today, clock.currentDateTime());
+    shell.store->save();
+
+    DesktopSystemEvents events(
+        std::make_unique<DayChangeWatcher>(
+            [&clock] { return clock.currentDateTime(); }, [] { return zone; }),
+        nullptr);
+    shell.launch();
+    QObject::connect(
+        &events, &SystemEvents::dayChanged, &shell.systemEvents, &SystemEvents::dayChanged);
+    QCOMPARE(shell.tray->counts(), std::vector<int> { 1 });
+    const QString dayBefore = QSettings(QStringLiteral("Tovli"), QStringLiteral("Tovli"))
+                                  .value(ScheduleReconciler::lastDayKey)
+                                  .toString();
+    shell.saves = 0;
+
+    int tasksChanged = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(NotificationName::tovliTasksChanged, &observer,
+        [&](const NotificationCenter::Notification&) { ++tasksChanged; });
+
+    // The clock passes midnight; the watcher's timer fires by itself.
+    clock.set(QDateTime(monday.addDays(3), QTime(0, 0, 0, 100), zone));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.tray->counts().size(), size_t(2), 3000);
+    QTest::qWait(200);
+    QCOMPARE(tasksChanged, 1); // one roll-over, which changed the task
+    QCOMPARE(shell.saves, 1);
+    QCOMPARE(shell.tray->counts(), (std::vector<int> { 1, 0 }));
+    QVERIFY(QSettings(QStringLiteral("Tovli"), QStringLiteral("Tovli"))
+                .value(ScheduleReconciler::lastDayKey)
+                .toString()
+        != dayBefore);
+    QVERIFY(!shell.context->hasChanges());
+}
+
+void TestTrayCount::failedFetchCountsNothing()
+{
+    ShellFixture shell;
+    addTask(*shell.store, QStringLiteral("t"), Bucket::today, QDateTime::currentDateTime());
+    shell.launch();
+    QCOMPARE(shell.tray->counts().back(), 1);
+    shell.context->setFetchTrigger([] { throw StoreError(QStringLiteral("gone")); });
+    NotificationCenter::defaultCenter().post(NotificationName::tovliTasksChanged);
+    QCOMPARE(shell.tray->counts().back(), 0);
+}
+
+TOVLI_TEST(TestTrayCount)
+#include "tst_TrayCount.moc"
