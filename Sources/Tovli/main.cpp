@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
-#include "BoardPlaceholder.h"
+#include "BoardModel.h"
+#include "BoardView.h"
 #include "DesktopSystemEvents.h"
 #include "FreedesktopNotificationCenter.h"
 #include "GlobalHotKey.h"
@@ -47,8 +48,13 @@ int main(int argc, char** argv)
     services.notifications = &notifications;
     services.systemEvents = systemEvents.get();
     services.seams = &seams;
-    // Until the board view exists the window shows a placeholder.
-    services.boardContent = [](ModelContext&, ReminderSink&) { return new BoardPlaceholder; };
+    services.boardContent
+        = [&arguments, &systemEvents](ModelContext& container, ReminderSink& reminders) {
+              auto* board = new BoardView(container, reminders, arguments);
+              QObject::connect(systemEvents.get(), &SystemEvents::dayChanged, &board->model(),
+                  &BoardModel::calendarDayChanged);
+              return board;
+          };
     services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };
     services.makeHotKey = [](std::function<void()> onFire) {
         return std::make_unique<GlobalHotKey>(

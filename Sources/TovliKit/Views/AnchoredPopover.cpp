@@ -3,6 +3,7 @@
 #include "PanelStyle.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -72,8 +73,14 @@ AnchoredPopover* AnchoredPopover::current()
 
 void AnchoredPopover::popUp(QWidget* anchor)
 {
-    if (AnchoredPopover* other = currentPopover(); other && other != this && other->isVisible())
-        other->hide();
+    m_outer = nullptr;
+    if (AnchoredPopover* other = currentPopover(); other && other != this && other->isVisible()) {
+        if (other->isAncestorOf(anchor))
+            m_outer = other;
+        else
+            other->hide();
+    }
+    setAttribute(Qt::WA_NoMouseReplay, false);
     m_anchor = anchor;
     adjustSize();
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
@@ -97,6 +104,17 @@ void AnchoredPopover::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (currentPopover() == this)
-        currentPopover() = nullptr;
+        currentPopover() = m_outer && m_outer->isVisible() ? m_outer.data() : nullptr;
     Q_EMIT dismissed();
+}
+
+void AnchoredPopover::mousePressEvent(QMouseEvent* event)
+{
+    // A press outside closes the popover (QWidget's default for popups); on the anchor it
+    // must not reach the anchor as well.
+    if (!rect().contains(event->position().toPoint()) && m_anchor) {
+        const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+        setAttribute(Qt::WA_NoMouseReplay, anchor.contains(event->globalPosition().toPoint()));
+    }
+    QWidget::mousePressEvent(event);
 }

@@ -6,7 +6,9 @@
 
 // A popover window anchored to a control: shown below it and centred on it, flipped above it
 // when the screen has no room below, closed by a click outside or Escape. Only one is open at
-// a time: showing one closes whichever other is open.
+// a time, except that a popover opened from inside another (a palette from its editor) stacks
+// on it. A click on the anchor while the popover is open only closes it: the click is not
+// replayed to the anchor, which would open it again.
 class AnchoredPopover : public QWidget
 {
     Q_OBJECT
@@ -42,9 +44,12 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_anchor;
+    // The open popover this one was opened from, current again once this one hides.
+    QPointer<AnchoredPopover> m_outer;
     bool m_flipped = false;
 };
