@@ -3,7 +3,6 @@
 #include "PanelStyle.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -80,7 +79,6 @@ void AnchoredPopover::popUp(QWidget* anchor)
         else
             other->hide();
     }
-    setAttribute(Qt::WA_NoMouseReplay, false);
     m_anchor = anchor;
     adjustSize();
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
@@ -106,15 +104,4 @@ void AnchoredPopover::hideEvent(QHideEvent* event)
     if (currentPopover() == this)
         currentPopover() = m_outer && m_outer->isVisible() ? m_outer.data() : nullptr;
     Q_EMIT dismissed();
-}
-
-void AnchoredPopover::mousePressEvent(QMouseEvent* event)
-{
-    // A press outside closes the popover (QWidget's default for popups); on the anchor it
-    // must not reach the anchor as well.
-    if (!rect().contains(event->position().toPoint()) && m_anchor) {
-        const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-        setAttribute(Qt::WA_NoMouseReplay, anchor.contains(event->globalPosition().toPoint()));
-    }
-    QWidget::mousePressEvent(event);
 }

@@ -7,8 +7,7 @@
 // A popover window anchored to a control: shown below it and centred on it, flipped above it
 // when the screen has no room below, closed by a click outside or Escape. Only one is open at
 // a time, except that a popover opened from inside another (a palette from its editor) stacks
-// on it. A click on the anchor while the popover is open only closes it: the click is not
-// replayed to the anchor, which would open it again.
+// on it.
 class AnchoredPopover : public QWidget
 {
     Q_OBJECT
@@ -44,7 +43,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QWidget* m_content = nullptr;

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "BoardFrameCollector.h"
+#include "BoardModel.h"
+#include "BoardView.h"
+#include "Calendar.h"
+#include "ManualClock.h"
+#include "ModelContext.h"
+#include "NotificationCenter.h"
+#include "NotificationName.h"
+#include "NotificationRecorder.h"
+#include "RecordingReminderSink.h"
+#include "RecordingSoundSink.h"
+#include "TaskCategory.h"
+#include "TaskItem.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A board window over an in-memory store, its own preferences file and notification centre,
+// with the clock pinned to Wednesday 11 March 2026, 10:00 in Berlin. Pointer input goes
+// through the window, as a user's does.
+struct BoardViewFixture {
+    QTimeZone zone { "Europe/Berlin" };
+    QDateTime start { QDate(2026, 3, 11), QTime(10, 0), zone };
+    ManualClock clock { start };
+    Calendar calendar = Calendar::iso8601(zone);
+    QTemporaryDir folder;
+    ModelContext context;
+    RecordingReminderSink reminders;
+    RecordingSoundSink sounds;
+    NotificationCenter notifications;
+    NotificationRecorder posts { notifications,
+        { NotificationName::tovliTasksChanged, NotificationName::tovliBlurInput,
+            NotificationName::tovliCheckForUpdates } };
+    std::unique_ptr<QSettings> settings = makeSettings();
+    std::unique_ptr<BoardView> view;
+
+    std::unique_ptr<QSettings> makeSettings() const
+    {
+        return std::make_unique<QSettings>(
+            folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    }
+
+    TaskItem* add(const QString& title, qint64 sortIndex, Bucket bucket = Bucket::later,
+        TaskCategory* list = nullptr)
+    {
+        auto task = std::make_unique<TaskItem>(title, sortIndex);
+        if (bucket == Bucket::done)
+            task->setCompleted(true, start);
+        else
+            task->move(bucket, start, calendar);
+        task->setCategory(list);
+        return context.insert(std::move(task));
+    }
+
+    TaskCategory* addList(
+        const QString& name, qint64 sortIndex, const QString& colorHex = QStringLiteral("3E63DD"))
+    {
+        return context.insert(std::make_unique<TaskCategory>(name, colorHex, sortIndex));
+    }
+
+    BoardView& show(const QStringList& arguments = {})
+    {
+        settle();
+        view = std::make_unique<BoardView>(
+            context, reminders, arguments, settings.get(), &notifications);
+        view->model().setTimeZone(zone);
+        view->resize(1158, 720);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qWarning("board window not exposed");
+        settle();
+        return *view;
+    }
+
+    // Lets queued refreshes, layouts and frame reports run, then ends every animation.
+    void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        if (view)
+            view->finishAnimations();
+    }
+
+    BoardModel& model() const { return view->model(); }
+
+    QRectF rowRect(const TaskItem* task) const
+    {
+        const auto& rows = model().frames().rowFrames();
+        const auto found = rows.constFind(task->id());
+        return found == rows.constEnd() ? QRectF() : found->rect;
+    }
+    QPoint rowCentre(const TaskItem* task) const { return rowRect(task).center().toPoint(); }
+    QRectF tabRect(const std::optional<QUuid>& id) const
+    {
+        for (const CategoryTabFrame& tab : model().frames().tabFrames()) {
+            if (tab.categoryId == id)
+                return tab.rect;
+        }
+        return {};
+    }
+
+    // A press, moves in steps of at most 10 points, and a release, all through the window.
+    void drag(QPoint from, QPoint to, bool release = true)
+    {
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
+        const QPointF delta = to - from;
+        const int steps = std::max(2, int(std::hypot(delta.x(), delta.y()) / 10));
+        for (int step = 1; step <= steps; ++step)
+            QTest::mouseMove(view.get(), (QPointF(from) + delta * step / steps).toPoint());
+        if (release)
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to);
+    }
+
+    // Types `text` key by key; unlike QTest::keyClicks it takes any character.
+    static void type(QWidget* widget, const QString& text)
+    {
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(
+                QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    QStringList titles(Bucket bucket) const
+    {
+        QStringList result;
+        for (const TaskItem* task : model().tasks(bucket))
+            result << task->title();
+        return result;
+    }
+};
