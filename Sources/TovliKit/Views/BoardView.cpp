@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -73,8 +74,9 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
     }
     m_row->onKey = [this](int key, Qt::KeyboardModifiers modifiers) {
         const bool handled = m_model->handleBoardKey(key, modifiers);
-        // Keyboard mode starts where the pointer stands; only a move away from here ends it.
-        if (handled)
+        // Keyboard mode ends when the pointer leaves where it was last seen; a pointer not
+        // seen since launch stands where the cursor is.
+        if (handled && !m_lastPointer)
             m_lastPointer = QCursor::pos();
         return handled;
     };
@@ -310,9 +312,10 @@ void BoardView::finishAnimations()
     collectFrames();
 }
 
-bool BoardView::insideColumnRow(QObject* object) const
+bool BoardView::insideColumnRow(QPointF location) const
 {
-    auto* widget = qobject_cast<QWidget*>(object);
+    // The topmost widget there: an overlay above the row (panel, controls) is not the row.
+    const QWidget* widget = childAt(location.toPoint());
     return widget && (widget == m_row || m_row->isAncestorOf(widget));
 }
 
@@ -326,10 +329,10 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        // A mouse event travels up the widget tree and passes the filter at every step; only
-        // its first delivery is spontaneous.
-        if (event->spontaneous())
-            return filterPointer(watched, event);
+        // Taken where the window receives it, before Qt picks a widget: once a drag begins,
+        // the grabbed row leaves its column and would take the rest of the gesture with it.
+        if (QWidget* top = window(); top && watched == top->windowHandle())
+            return filterPointer(event);
         break;
     default:
         break;
@@ -337,7 +340,7 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool BoardView::filterPointer(QObject* watched, QEvent* event)
+bool BoardView::filterPointer(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
@@ -348,7 +351,7 @@ bool BoardView::filterPointer(QObject* watched, QEvent* event)
         m_lastPointer = global;
         // Only presses inside the column row start the board's drag; the panel, the controls
         // and popovers are not part of it.
-        if (mouse->button() == Qt::LeftButton && insideColumnRow(watched)) {
+        if (mouse->button() == Qt::LeftButton && insideColumnRow(location)) {
             collectFrames();
             m_gesture = { true, false, location };
         }
@@ -357,7 +360,7 @@ bool BoardView::filterPointer(QObject* watched, QEvent* event)
         const bool moved = !m_lastPointer || *m_lastPointer != global;
         m_lastPointer = global;
         // Rows that move under a resting pointer bring moves to the same spot: not a move.
-        if (moved && insideColumnRow(watched))
+        if (moved && insideColumnRow(location))
             m_model->pointerMoved();
         if (!m_gesture.tracking || !(mouse->buttons() & Qt::LeftButton))
             return false;

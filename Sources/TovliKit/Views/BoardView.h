@@ -95,8 +95,8 @@ private:
     void layoutControls();
     void restack();
     void scheduleFramePass();
-    bool insideColumnRow(QObject* object) const;
-    bool filterPointer(QObject* watched, QEvent* event);
+    bool insideColumnRow(QPointF location) const;
+    bool filterPointer(QEvent* event);
 
     NotificationCenter& m_notifications;
     BoardModel* m_model;
