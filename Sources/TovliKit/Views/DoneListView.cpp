@@ -142,6 +142,8 @@ DoneListView::DoneListView(QWidget* parent)
     m_rowsLayout->setSpacing(0);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rows);
+    // The popover's glass shows through the list (setWidget() turns the fill on).
+    m_rows->setAutoFillBackground(false);
     column->addWidget(m_scroll);
 
     setTasks({});
