@@ -1,0 +1,3 @@
+#include "CloudMirror.h"
+
+CloudMirror::~CloudMirror() = default;

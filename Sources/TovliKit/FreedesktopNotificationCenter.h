@@ -1,0 +1,70 @@
+#pragma once
+
+#include "NotificationSchedule.h"
+#include "SystemTimeEvents.h"
+#include "UserNotificationCenter.h"
+#include "WallClockTimer.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QHash>
+
+#include <memory>
+
+// The desktop notification layer on Linux: our own schedule of pending requests that fires
+// each at its minute, shown through org.freedesktop.Notifications on the session bus.
+// Permission means that a notification server answers. Responses are taken only from the
+// current owner of the service name and only for notifications this object showed.
+class FreedesktopNotificationCenter final : public UserNotificationCenter
+{
+    Q_OBJECT
+
+public:
+    static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+
+    // `storePath`: the file of pending requests (empty: defaultStorePath()). Register the
+    // categories in the same event-loop turn: requests already due fire on the next one.
+    explicit FreedesktopNotificationCenter(
+        QDBusConnection sessionBus = QDBusConnection::sessionBus(), QString storePath = {},
+        QObject* parent = nullptr);
+    ~FreedesktopNotificationCenter() override;
+
+    // "notifications.json" in the application's data folder.
+    static QString defaultStorePath();
+
+    void setCategories(const std::vector<Category>& categories) override;
+    void getAuthorizationStatus(StatusHandler done) override;
+    void requestAuthorization(AuthorizationHandler done) override;
+    void add(const Request& request, AddHandler done) override;
+    void removePendingRequests(const QStringList& identifiers) override;
+    void getPendingRequests(PendingHandler done) override;
+
+    // Fires what is due and sets the wake-up for the next request. Runs by itself on the
+    // wall clock, after resume and after clock or zone changes.
+    void checkDue();
+
+private Q_SLOTS:
+    void onActionInvoked(const QDBusMessage& message);
+    void onNotificationClosed(const QDBusMessage& message);
+
+private:
+    struct Shown {
+        QString identifier;
+        QVariantMap userInfo;
+    };
+
+    void show(const Request& request);
+    void later(std::function<void()> work);
+    QTimeZone zone() const;
+
+    QDBusConnection m_bus;
+    NotificationSchedule m_schedule;
+    std::vector<Category> m_categories;
+    WallClockTimer m_timer;
+    SystemTimeEvents m_timeEvents;
+    QDBusServiceWatcher m_ownerWatcher;
+    QString m_owner; // unique bus name of the notification server
+    QHash<uint, Shown> m_shown;
+};

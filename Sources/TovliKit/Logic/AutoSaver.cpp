@@ -1,0 +1,34 @@
+#include "AutoSaver.h"
+
+#include "ModelContext.h"
+#include "TovliPersistence.h"
+
+#include <QCoreApplication>
+
+AutoSaver::AutoSaver(ModelContext* context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(delayMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { saveNow(timerAction); });
+    if (context)
+        connect(context, &ModelContext::objectsChanged, this, &AutoSaver::contextChanged);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { saveNow(quitAction); });
+}
+
+void AutoSaver::contextChanged()
+{
+    // Counted from the first unsaved change: later changes do not push the save back.
+    if (m_context && m_context->hasChanges() && !m_timer.isActive())
+        m_timer.start();
+}
+
+bool AutoSaver::saveNow(const QString& action)
+{
+    m_timer.stop();
+    if (!m_context)
+        return true;
+    return TovliPersistence::save(*m_context, action);
+}

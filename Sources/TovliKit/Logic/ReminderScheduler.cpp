@@ -1,0 +1,195 @@
+#include "ReminderScheduler.h"
+
+#include "Clock.h"
+#include "ModelContext.h"
+#include "StoreError.h"
+#include "TaskCategory.h"
+#include "TaskItem.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <unordered_set>
+
+ReminderScheduler::ReminderScheduler(
+    UserNotificationCenter& center, CalendarSource calendar, QObject* parent)
+    : QObject(parent)
+    , m_center(center)
+    , m_calendar(std::move(calendar))
+{ }
+
+ReminderScheduler::~ReminderScheduler() = default;
+
+void ReminderScheduler::registerCategories()
+{
+    using A = UserNotificationCenter::Action;
+    UserNotificationCenter::Category category { categoryId,
+        {
+            A { Action::complete, QStringLiteral("完成") },
+            A { Action::snooze10m, QStringLiteral("10 分钟后提醒") },
+            A { Action::snooze1h, QStringLiteral("1 小时后提醒") },
+            A { Action::snoozeEvening, QStringLiteral("今晚") },
+            A { Action::snoozeTomorrow, QStringLiteral("明天") },
+        } };
+    m_center.setCategories({ category });
+}
+
+void ReminderScheduler::requestAuthorizationIfNeeded(std::function<void(bool)> done)
+{
+    m_authorizationWaiters.push_back(std::move(done));
+    if (m_authorizationWaiters.size() > 1)
+        return;
+
+    QPointer<ReminderScheduler> self(this);
+    auto answer = [self](bool allowed) {
+        if (!self)
+            return;
+        auto waiters = std::move(self->m_authorizationWaiters);
+        self->m_authorizationWaiters.clear();
+        for (auto& waiter : waiters) {
+            if (waiter)
+                waiter(allowed);
+        }
+    };
+    m_center.getAuthorizationStatus(
+        [self, answer](UserNotificationCenter::AuthorizationStatus status) {
+            using S = UserNotificationCenter::AuthorizationStatus;
+            if (!self)
+                return;
+            switch (status) {
+            case S::authorized:
+            case S::provisional:
+                answer(true);
+                return;
+            case S::notDetermined:
+                self->m_center.requestAuthorization(
+                    [answer](bool granted, const std::optional<QString>& error) {
+                        answer(granted && !error);
+                    });
+                return;
+            case S::denied:
+            case S::ephemeral:
+                break;
+            }
+            answer(false);
+        });
+}
+
+void ReminderScheduler::sync(const TaskItem& task)
+{
+    const QString id = task.idText();
+    const std::optional<QDateTime> reminderAt = task.reminderAt();
+    const bool qualifies = reminderAt && !task.completed() && *reminderAt > Clock::now();
+    if (!qualifies) {
+        removeNow(id);
+        return;
+    }
+    Step step;
+    step.token = ++m_nextToken;
+    step.id = id;
+    step.title = task.title().trimmed();
+    if (const TaskCategory* list = task.category())
+        step.listName = list->name();
+    step.reminderAt = *reminderAt;
+    m_newestStep[id] = step.token;
+    schedule(std::move(step));
+}
+
+void ReminderScheduler::schedule(Step step)
+{
+    QPointer<ReminderScheduler> self(this);
+    requestAuthorizationIfNeeded([self, step](bool allowed) {
+        if (!self)
+            return;
+        // A later sync, cancel or delete of this task has had its say already.
+        if (!self->isCurrent(step))
+            return;
+        if (!allowed) {
+            self->finish(step);
+            return;
+        }
+        const QDateTime local = self->m_calendar().local(step.reminderAt);
+        UserNotificationCenter::Request request;
+        request.identifier = step.id;
+        request.content.title = step.title.isEmpty() ? QStringLiteral("提醒") : step.title;
+        request.content.body = step.listName;
+        request.content.defaultSound = true;
+        request.content.categoryIdentifier = categoryId;
+        request.content.userInfo.insert(QStringLiteral("taskId"), step.id);
+        request.trigger = { local.date(), local.time().hour(), local.time().minute() };
+
+        self->m_center.removePendingRequests({ step.id });
+        self->finish(step);
+        // A failed add is not retried: the next sync of the task schedules it again.
+        self->m_center.add(request, [](const std::optional<QString>&) {});
+    });
+}
+
+bool ReminderScheduler::isCurrent(const Step& step) const
+{
+    const auto it = m_newestStep.find(step.id);
+    return it != m_newestStep.end() && it->second == step.token;
+}
+
+void ReminderScheduler::finish(const Step& step)
+{
+    if (isCurrent(step))
+        m_newestStep.erase(step.id);
+}
+
+void ReminderScheduler::removeNow(const QString& id)
+{
+    m_newestStep.erase(id);
+    m_center.removePendingRequests({ id });
+}
+
+void ReminderScheduler::syncAll(ModelContext& context)
+{
+    std::vector<TaskItem*> tasks;
+    try {
+        tasks = context.fetchTasks();
+    } catch (const StoreError&) {
+        // Without the stored tasks we cannot tell stale requests from live ones: keep them all.
+        return;
+    }
+
+    std::unordered_set<QString> known;
+    for (const TaskItem* task : tasks) {
+        known.insert(task->idText());
+        if (task->reminderAt())
+            sync(*task);
+    }
+
+    QPointer<ReminderScheduler> self(this);
+    m_center.getPendingRequests([self, known = std::move(known)](
+                                    const std::vector<UserNotificationCenter::Request>& pending) {
+        if (!self)
+            return;
+        QStringList stale;
+        for (const auto& request : pending) {
+            if (parseTaskId(request.identifier) && !known.contains(request.identifier))
+                stale.append(request.identifier);
+        }
+        if (!stale.isEmpty())
+            self->m_center.removePendingRequests(stale);
+    });
+}
+
+void ReminderScheduler::cancel(const QUuid& taskId)
+{
+    removeNow(taskId.toString(QUuid::WithoutBraces).toUpper());
+}
+
+void ReminderScheduler::removePending(const QString& taskIdText)
+{
+    removeNow(taskIdText);
+}
+
+std::optional<QUuid> ReminderScheduler::parseTaskId(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    return QUuid::fromString(text);
+}

@@ -1,0 +1,453 @@
+#include "SqliteStore.h"
+
+#include "StoreError.h"
+#include "TaskCategory.h"
+#include "TaskItem.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+
+constexpr const char* schemaSql = R"sql(
+CREATE TABLE category (
+    row_id INTEGER PRIMARY KEY,
+    id BLOB NOT NULL,
+    name TEXT NOT NULL DEFAULT '',
+    color_hex TEXT NOT NULL DEFAULT '8B8D98',
+    sort_index INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE task (
+    row_id INTEGER PRIMARY KEY,
+    id BLOB NOT NULL,
+    title TEXT NOT NULL DEFAULT '',
+    note TEXT NOT NULL DEFAULT '',
+    note_data BLOB NOT NULL DEFAULT x'',
+    completed INTEGER NOT NULL DEFAULT 0,
+    completed_at INTEGER,
+    due_date INTEGER,
+    year INTEGER,
+    week INTEGER,
+    reminder_at INTEGER,
+    scheduled_explicitly INTEGER NOT NULL DEFAULT 0,
+    category_row_id INTEGER REFERENCES category(row_id) ON DELETE SET NULL,
+    sort_index INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+-- Keeps ON DELETE SET NULL from scanning every task when a list goes.
+CREATE INDEX task_category ON task(category_row_id);
+)sql";
+
+constexpr const char* statementSql[] = {
+    "SELECT row_id, id, name, color_hex, sort_index, created_at FROM category ORDER BY row_id",
+    "SELECT row_id, id, title, note, note_data, completed, completed_at, due_date, year, week,"
+    " reminder_at, scheduled_explicitly, category_row_id, sort_index, created_at, updated_at"
+    " FROM task ORDER BY row_id",
+    "INSERT INTO category (id, name, color_hex, sort_index, created_at) VALUES (?1, ?2, ?3, ?4, "
+    "?5)",
+    "UPDATE category SET id = ?1, name = ?2, color_hex = ?3, sort_index = ?4, created_at = ?5"
+    " WHERE row_id = ?6",
+    "DELETE FROM category WHERE row_id = ?1",
+    "INSERT INTO task (id, title, note, note_data, completed, completed_at, due_date, year, week,"
+    " reminder_at, scheduled_explicitly, category_row_id, sort_index, created_at, updated_at)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+    "UPDATE task SET id = ?1, title = ?2, note = ?3, note_data = ?4, completed = ?5,"
+    " completed_at = ?6, due_date = ?7, year = ?8, week = ?9, reminder_at = ?10,"
+    " scheduled_explicitly = ?11, category_row_id = ?12, sort_index = ?13, created_at = ?14,"
+    " updated_at = ?15 WHERE row_id = ?16",
+    "DELETE FROM task WHERE row_id = ?1",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+};
+static_assert(std::size(statementSql) == 10);
+
+QString sqliteText(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// Stored as UTC milliseconds and read back in UTC: equal to the written instant, and about
+// three times cheaper to build than local times, which dominates opening a large store.
+QDateTime dateFromColumn(sqlite3_stmt* statement, int column)
+{
+    return QDateTime::fromMSecsSinceEpoch(
+        sqlite3_column_int64(statement, column), QTimeZone::utc());
+}
+
+std::optional<QDateTime> optionalDate(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return dateFromColumn(statement, column);
+}
+
+std::optional<qint64> optionalInt(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(statement, column);
+}
+
+QString textColumn(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+QByteArray blobColumn(sqlite3_stmt* statement, int column)
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    return QByteArray(data, sqlite3_column_bytes(statement, column));
+}
+
+QUuid uuidColumn(sqlite3_stmt* statement, int column)
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return size == 16 ? QUuid::fromRfc4122(QByteArrayView(data, size)) : QUuid();
+}
+
+// Binders check nothing themselves: a failed bind shows up as a failed step.
+void bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void bindBlob(sqlite3_stmt* statement, int index, const QByteArray& bytes)
+{
+    // A zero-length blob, never NULL, so that the column's NOT NULL holds for empty notes.
+    sqlite3_bind_blob(statement, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+        SQLITE_TRANSIENT);
+}
+
+void bindUuid(sqlite3_stmt* statement, int index, const QUuid& id)
+{
+    bindBlob(statement, index, id.toRfc4122());
+}
+
+void bindDate(sqlite3_stmt* statement, int index, const QDateTime& date)
+{
+    sqlite3_bind_int64(statement, index, date.isValid() ? date.toMSecsSinceEpoch() : 0);
+}
+
+void bindOptionalDate(sqlite3_stmt* statement, int index, const std::optional<QDateTime>& date)
+{
+    if (date)
+        bindDate(statement, index, *date);
+    else
+        sqlite3_bind_null(statement, index);
+}
+
+void bindOptionalInt(sqlite3_stmt* statement, int index, const std::optional<qint64>& value)
+{
+    if (value)
+        sqlite3_bind_int64(statement, index, *value);
+    else
+        sqlite3_bind_null(statement, index);
+}
+
+void bindCategory(sqlite3_stmt* statement, const CategoryFields& f)
+{
+    bindUuid(statement, 1, f.id);
+    bindText(statement, 2, f.name);
+    bindText(statement, 3, f.colorHex);
+    sqlite3_bind_int64(statement, 4, f.sortIndex);
+    bindDate(statement, 5, f.createdAt);
+}
+
+void bindTask(sqlite3_stmt* statement, const TaskFields& f, std::optional<qint64> categoryRow)
+{
+    bindUuid(statement, 1, f.id);
+    bindText(statement, 2, f.title);
+    bindText(statement, 3, f.note);
+    bindBlob(statement, 4, f.noteData);
+    sqlite3_bind_int(statement, 5, f.completed ? 1 : 0);
+    bindOptionalDate(statement, 6, f.completedAt);
+    bindOptionalDate(statement, 7, f.dueDate);
+    bindOptionalInt(statement, 8, f.year);
+    bindOptionalInt(statement, 9, f.week);
+    bindOptionalDate(statement, 10, f.reminderAt);
+    sqlite3_bind_int(statement, 11, f.scheduledExplicitly ? 1 : 0);
+    bindOptionalInt(statement, 12, categoryRow);
+    sqlite3_bind_int64(statement, 13, f.sortIndex);
+    bindDate(statement, 14, f.createdAt);
+    bindDate(statement, 15, f.updatedAt);
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(const QString& path)
+    : m_path(path)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    // Creating the file ourselves gives it 0600 from the start; SQLite gives its -wal and
+    // -shm files the mode of the database file.
+    bool created = false;
+    const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        created = true;
+    } else if (errno != EEXIST) {
+        throw StoreError(QStringLiteral("Could not create the store file %1: %2")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    try {
+        const int rc = sqlite3_open_v2(
+            nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("Could not open the store %1").arg(path));
+        sqlite3_extended_result_codes(m_db, 1);
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw StoreError(QStringLiteral("The store %1 is read-only.").arg(path));
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+
+        // Only reads until the file is known to be ours: a foreign or newer file stays as it is.
+        int version = 0;
+        int objects = 0;
+        {
+            sqlite3_stmt* query = nullptr;
+            if (sqlite3_prepare_v2(m_db,
+                    "SELECT (SELECT user_version FROM pragma_user_version),"
+                    " (SELECT count(*) FROM sqlite_schema)",
+                    -1, &query, nullptr)
+                    != SQLITE_OK
+                || sqlite3_step(query) != SQLITE_ROW) {
+                const QString reason = sqliteText(m_db);
+                sqlite3_finalize(query);
+                throw StoreError(
+                    QStringLiteral("Could not open the store %1: %2").arg(path, reason));
+            }
+            version = sqlite3_column_int(query, 0);
+            objects = sqlite3_column_int(query, 1);
+            sqlite3_finalize(query);
+        }
+        if (version > schemaVersion)
+            throw StoreError(QStringLiteral("The store %1 was written by a newer version of Tovli "
+                                            "(schema %2); this version reads schema %3.")
+                                 .arg(path)
+                                 .arg(version)
+                                 .arg(schemaVersion));
+        if (version != schemaVersion && (version != 0 || objects != 0))
+            throw StoreError(QStringLiteral("%1 is not a Tovli store.").arg(path));
+
+        {
+            sqlite3_stmt* query = nullptr;
+            sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &query, nullptr);
+            const bool wal = query && sqlite3_step(query) == SQLITE_ROW
+                && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal")
+                    == 0;
+            sqlite3_finalize(query);
+            if (!wal)
+                fail(QStringLiteral("Could not switch the store %1 to WAL").arg(path));
+        }
+        execute("PRAGMA synchronous=FULL");
+        execute("PRAGMA foreign_keys=ON");
+
+        if (version == 0) {
+            execute("BEGIN IMMEDIATE");
+            try {
+                execute(schemaSql);
+                execute(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion))
+                            .constData());
+                execute("COMMIT");
+            } catch (...) {
+                rollback();
+                throw;
+            }
+        }
+        prepareStatements();
+
+        // Files of older runs or copied in from elsewhere become private too, now that they
+        // are known to be ours.
+        for (const char* suffix : { "", "-wal", "-shm" })
+            ::chmod(QByteArray(nativePath + suffix).constData(), S_IRUSR | S_IWUSR);
+    } catch (...) {
+        for (sqlite3_stmt*& statement : m_statements) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        if (created)
+            ::unlink(nativePath.constData());
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore()
+{
+    for (sqlite3_stmt* statement : m_statements)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteStore::execute(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString reason = message ? QString::fromUtf8(message) : sqliteText(m_db);
+        sqlite3_free(message);
+        throw StoreError(QStringLiteral("Store %1: %2").arg(m_path, reason));
+    }
+}
+
+void SqliteStore::prepareStatements()
+{
+    for (int i = 0; i < statementCount; ++i) {
+        if (sqlite3_prepare_v3(
+                m_db, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr)
+            != SQLITE_OK)
+            fail(QStringLiteral("Could not read the store %1").arg(m_path));
+    }
+}
+
+sqlite3_stmt* SqliteStore::statement(Statement which)
+{
+    sqlite3_stmt* prepared = m_statements[which];
+    sqlite3_reset(prepared);
+    return prepared;
+}
+
+void SqliteStore::fail(const QString& what) const
+{
+    throw StoreError(what + QStringLiteral(": ") + sqliteText(m_db));
+}
+
+void SqliteStore::rollback()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+StoreBackend::Contents SqliteStore::load()
+{
+    Contents contents;
+    sqlite3_stmt* categories = statement(selectCategories);
+    int rc;
+    while ((rc = sqlite3_step(categories)) == SQLITE_ROW) {
+        StoredCategory stored;
+        stored.rowId = sqlite3_column_int64(categories, 0);
+        stored.fields.id = uuidColumn(categories, 1);
+        stored.fields.name = textColumn(categories, 2);
+        stored.fields.colorHex = textColumn(categories, 3);
+        stored.fields.sortIndex = sqlite3_column_int64(categories, 4);
+        stored.fields.createdAt = dateFromColumn(categories, 5);
+        contents.categories.push_back(std::move(stored));
+    }
+    sqlite3_reset(categories);
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("Could not read the lists of %1").arg(m_path));
+
+    sqlite3_stmt* tasks = statement(selectTasks);
+    while ((rc = sqlite3_step(tasks)) == SQLITE_ROW) {
+        StoredTask stored;
+        TaskFields& f = stored.fields;
+        stored.rowId = sqlite3_column_int64(tasks, 0);
+        f.id = uuidColumn(tasks, 1);
+        f.title = textColumn(tasks, 2);
+        f.note = textColumn(tasks, 3);
+        f.noteData = blobColumn(tasks, 4);
+        f.completed = sqlite3_column_int(tasks, 5) != 0;
+        f.completedAt = optionalDate(tasks, 6);
+        f.dueDate = optionalDate(tasks, 7);
+        f.year = optionalInt(tasks, 8);
+        f.week = optionalInt(tasks, 9);
+        f.reminderAt = optionalDate(tasks, 10);
+        f.scheduledExplicitly = sqlite3_column_int(tasks, 11) != 0;
+        stored.categoryRowId = optionalInt(tasks, 12);
+        f.sortIndex = sqlite3_column_int64(tasks, 13);
+        f.createdAt = dateFromColumn(tasks, 14);
+        f.updatedAt = dateFromColumn(tasks, 15);
+        contents.tasks.push_back(std::move(stored));
+    }
+    sqlite3_reset(tasks);
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("Could not read the tasks of %1").arg(m_path));
+    return contents;
+}
+
+StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
+{
+    const auto run = [this](sqlite3_stmt* prepared) {
+        const int rc = sqlite3_step(prepared);
+        sqlite3_reset(prepared);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            fail(QStringLiteral("Could not save to the store"));
+    };
+
+    CommitResult result;
+    run(statement(begin));
+    try {
+        for (const TaskCategory* category : changes.insertedCategories) {
+            sqlite3_stmt* insert = statement(insertCategory);
+            bindCategory(insert, category->fields());
+            run(insert);
+            result.categoryRowIds.push_back(sqlite3_last_insert_rowid(m_db));
+        }
+        for (const TaskCategory* category : changes.changedCategories) {
+            if (category->rowId() == 0)
+                continue;
+            sqlite3_stmt* update = statement(updateCategory);
+            bindCategory(update, category->fields());
+            sqlite3_bind_int64(update, 6, category->rowId());
+            run(update);
+        }
+
+        // A list inserted in this same commit has no row id yet: take the one just given.
+        const auto categoryRow = [&](const TaskCategory* category) -> std::optional<qint64> {
+            if (!category)
+                return std::nullopt;
+            if (category->rowId() != 0)
+                return category->rowId();
+            const auto& inserted = changes.insertedCategories;
+            const auto found = std::find(inserted.begin(), inserted.end(), category);
+            if (found == inserted.end())
+                return std::nullopt;
+            return result.categoryRowIds[size_t(found - inserted.begin())];
+        };
+        for (const TaskItem* task : changes.insertedTasks) {
+            sqlite3_stmt* insert = statement(insertTask);
+            bindTask(insert, task->fields(), categoryRow(task->category()));
+            run(insert);
+            result.taskRowIds.push_back(sqlite3_last_insert_rowid(m_db));
+        }
+        for (const TaskItem* task : changes.changedTasks) {
+            if (task->rowId() == 0)
+                continue;
+            sqlite3_stmt* update = statement(updateTask);
+            bindTask(update, task->fields(), categoryRow(task->category()));
+            sqlite3_bind_int64(update, 16, task->rowId());
+            run(update);
+        }
+        for (qint64 row : changes.deletedTaskRows) {
+            sqlite3_stmt* remove = statement(deleteTask);
+            sqlite3_bind_int64(remove, 1, row);
+            run(remove);
+        }
+        for (qint64 row : changes.deletedCategoryRows) {
+            sqlite3_stmt* remove = statement(deleteCategory);
+            sqlite3_bind_int64(remove, 1, row);
+            run(remove);
+        }
+        run(statement(commitTransaction));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return result;
+}

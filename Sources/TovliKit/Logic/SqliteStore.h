@@ -1,0 +1,53 @@
+#pragma once
+
+#include "StoreBackend.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The store file: one SQLite database in WAL mode with synchronous=FULL and foreign keys on.
+// A file that is not a Tovli store of this or an older schema is never written to.
+class SqliteStore final : public StoreBackend
+{
+public:
+    // 1.0.0 as major * 10000 + minor * 100 + patch, kept in PRAGMA user_version.
+    static constexpr int schemaVersion = 10000;
+
+    // Opens the file, creating it (0600) with the schema when it does not exist or is empty.
+    // Throws StoreError when it cannot be opened, is not a database, is some other database
+    // or was written by a newer schema; the file is then left exactly as it was.
+    explicit SqliteStore(const QString& path);
+    ~SqliteStore() override;
+
+    QString path() const { return m_path; }
+
+    Contents load() override;
+    CommitResult commit(const Changes& changes) override;
+
+private:
+    enum Statement {
+        selectCategories,
+        selectTasks,
+        insertCategory,
+        updateCategory,
+        deleteCategory,
+        insertTask,
+        updateTask,
+        deleteTask,
+        begin,
+        commitTransaction,
+        statementCount
+    };
+
+    void execute(const char* sql);
+    void prepareStatements();
+    sqlite3_stmt* statement(Statement which);
+    [[noreturn]] void fail(const QString& what) const;
+    void rollback();
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statements[statementCount] = {};
+};

@@ -1,0 +1,176 @@
+#include "NotificationSchedule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSchedule, "tovli.notifications")
+
+constexpr int formatVersion = 1;
+
+QJsonObject toJson(const UserNotificationCenter::Request& request)
+{
+    QJsonObject content { { "title", request.content.title },
+        { "defaultSound", request.content.defaultSound },
+        { "category", request.content.categoryIdentifier },
+        { "userInfo", QJsonObject::fromVariantMap(request.content.userInfo) } };
+    if (request.content.body)
+        content.insert("body", *request.content.body);
+    return { { "identifier", request.identifier }, { "content", content },
+        { "trigger",
+            QJsonObject { { "date", request.trigger.date.toString(Qt::ISODate) },
+                { "hour", request.trigger.hour }, { "minute", request.trigger.minute } } } };
+}
+
+std::optional<UserNotificationCenter::Request> fromJson(const QJsonObject& object)
+{
+    UserNotificationCenter::Request request;
+    request.identifier = object.value("identifier").toString();
+    const QJsonObject content = object.value("content").toObject();
+    request.content.title = content.value("title").toString();
+    if (content.contains("body"))
+        request.content.body = content.value("body").toString();
+    request.content.defaultSound = content.value("defaultSound").toBool();
+    request.content.categoryIdentifier = content.value("category").toString();
+    request.content.userInfo = content.value("userInfo").toObject().toVariantMap();
+    const QJsonObject trigger = object.value("trigger").toObject();
+    request.trigger.date = QDate::fromString(trigger.value("date").toString(), Qt::ISODate);
+    request.trigger.hour = trigger.value("hour").toInt(-1);
+    request.trigger.minute = trigger.value("minute").toInt(-1);
+    if (request.identifier.isEmpty() || !request.trigger.date.isValid()
+        || !QTime::isValid(request.trigger.hour, request.trigger.minute, 0))
+        return std::nullopt;
+    return request;
+}
+
+} // namespace
+
+NotificationSchedule::NotificationSchedule(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+    load();
+}
+
+void NotificationSchedule::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSchedule) << "cannot read pending notifications:" << file.errorString();
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qCWarning(lcSchedule) << "pending notifications file is damaged, starting empty";
+        return;
+    }
+    for (const QJsonValue& value : document.object().value("pending").toArray()) {
+        if (auto request = fromJson(value.toObject()))
+            m_pending.push_back(std::move(*request));
+    }
+}
+
+std::optional<QString> NotificationSchedule::write(const std::vector<Request>& requests) const
+{
+    QJsonArray pending;
+    for (const Request& request : requests)
+        pending.append(toJson(request));
+    const QJsonDocument document(
+        QJsonObject { { "version", formatVersion }, { "pending", pending } });
+
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    // Task titles are the user's own text: readable by the user only.
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(document.toJson(QJsonDocument::Compact)) < 0 || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> NotificationSchedule::add(const Request& request)
+{
+    std::vector<Request> next = m_pending;
+    const auto same = std::find_if(next.begin(), next.end(),
+        [&](const Request& r) { return r.identifier == request.identifier; });
+    if (same != next.end())
+        *same = request;
+    else
+        next.push_back(request);
+    if (auto error = write(next))
+        return error;
+    m_pending = std::move(next);
+    return std::nullopt;
+}
+
+void NotificationSchedule::remove(const QStringList& identifiers)
+{
+    const auto gone = std::remove_if(m_pending.begin(), m_pending.end(),
+        [&](const Request& r) { return identifiers.contains(r.identifier); });
+    if (gone == m_pending.end())
+        return;
+    m_pending.erase(gone, m_pending.end());
+    if (auto error = write(m_pending))
+        qCWarning(lcSchedule) << "cannot write pending notifications:" << *error;
+}
+
+std::vector<NotificationSchedule::Request> NotificationSchedule::takeDue(
+    const QDateTime& now, const QTimeZone& zone)
+{
+    std::vector<Request> due;
+    std::vector<Request> rest;
+    for (Request& request : m_pending) {
+        if (fireTime(request.trigger, zone) <= now)
+            due.push_back(std::move(request));
+        else
+            rest.push_back(std::move(request));
+    }
+    if (due.empty()) {
+        m_pending = std::move(rest);
+        return due;
+    }
+    std::stable_sort(due.begin(), due.end(), [&](const Request& a, const Request& b) {
+        return fireTime(a.trigger, zone) < fireTime(b.trigger, zone);
+    });
+    m_pending = std::move(rest);
+    // Written before delivery: a crash while showing them must not show them twice.
+    if (auto error = write(m_pending))
+        qCWarning(lcSchedule) << "cannot write pending notifications:" << *error;
+    return due;
+}
+
+std::optional<QDateTime> NotificationSchedule::nextFireTime(const QTimeZone& zone) const
+{
+    std::optional<QDateTime> soonest;
+    for (const Request& request : m_pending) {
+        const QDateTime at = fireTime(request.trigger, zone);
+        if (!soonest || at < *soonest)
+            soonest = at;
+    }
+    return soonest;
+}
+
+QDateTime NotificationSchedule::fireTime(
+    const UserNotificationCenter::Trigger& trigger, const QTimeZone& zone)
+{
+    // Plain wall-clock arithmetic, free of any zone.
+    const QDateTime wall(trigger.date, QTime(trigger.hour, trigger.minute), Qt::UTC);
+    for (int minutes = 0; minutes <= 24 * 60; ++minutes) {
+        const QDateTime step = wall.addSecs(minutes * 60);
+        const QDateTime at(step.date(), step.time(), zone);
+        if (at.isValid())
+            return at;
+    }
+    return QDateTime(trigger.date, QTime(trigger.hour, trigger.minute), QTimeZone::utc());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "UserNotificationCenter.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <optional>
+#include <vector>
+
+// The pending notification requests of the desktop layer, kept in a small JSON file of its
+// own so that a request whose minute passed while the app was not running still fires once
+// at the next start. Main thread only.
+class NotificationSchedule
+{
+public:
+    using Request = UserNotificationCenter::Request;
+
+    // Reads the file; an unreadable or damaged file counts as no pending requests.
+    explicit NotificationSchedule(QString filePath);
+
+    QString filePath() const { return m_filePath; }
+    const std::vector<Request>& pending() const { return m_pending; }
+
+    // Adds or replaces by identifier and writes the file; on a write failure nothing
+    // changes and the reason is returned.
+    std::optional<QString> add(const Request& request);
+    void remove(const QStringList& identifiers);
+
+    // Takes out the requests whose minute has begun in `zone` at `now`, soonest first, and
+    // writes the file, so that each fires once.
+    std::vector<Request> takeDue(const QDateTime& now, const QTimeZone& zone);
+    // When the soonest pending request fires in `zone`.
+    std::optional<QDateTime> nextFireTime(const QTimeZone& zone) const;
+
+    // The start of the trigger's minute on the wall clock of `zone`; a minute that the zone
+    // skips (a daylight-saving gap) fires when the clock jumps past it.
+    static QDateTime fireTime(
+        const UserNotificationCenter::Trigger& trigger, const QTimeZone& zone);
+
+private:
+    void load();
+    std::optional<QString> write(const std::vector<Request>& requests) const;
+
+    QString m_filePath;
+    std::vector<Request> m_pending;
+};

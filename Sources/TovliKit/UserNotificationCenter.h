@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The desktop notification layer: categories of action buttons, permission, pending requests
+// that fire at a wall-clock minute, and the user's responses. Not the in-process post centre.
+// Every answer arrives later on the main thread, never inside the call that asked for it.
+class UserNotificationCenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class AuthorizationStatus { notDetermined, denied, authorized, provisional, ephemeral };
+
+    struct Action {
+        QString identifier;
+        QString title;
+        bool operator==(const Action&) const = default;
+    };
+
+    struct Category {
+        QString identifier;
+        std::vector<Action> actions;
+        bool operator==(const Category&) const = default;
+    };
+
+    struct Content {
+        QString title;
+        std::optional<QString> body;
+        bool defaultSound = false;
+        QString categoryIdentifier;
+        QVariantMap userInfo;
+        bool operator==(const Content&) const = default;
+    };
+
+    // A one-shot wall-clock minute with no zone attached: it fires when the local clock of
+    // whatever zone the machine is in reaches that minute.
+    struct Trigger {
+        QDate date;
+        int hour = 0;
+        int minute = 0;
+        bool operator==(const Trigger&) const = default;
+    };
+
+    struct Request {
+        QString identifier;
+        Content content;
+        Trigger trigger;
+        bool operator==(const Request&) const = default;
+    };
+
+    struct Response {
+        // An action's identifier, or defaultActionIdentifier when the notification itself
+        // was clicked.
+        QString actionIdentifier;
+        QString requestIdentifier;
+        QVariantMap userInfo;
+    };
+
+    static inline const QString defaultActionIdentifier = QStringLiteral("default");
+
+    using StatusHandler = std::function<void(AuthorizationStatus)>;
+    // granted, and the reason when asking failed.
+    using AuthorizationHandler = std::function<void(bool, std::optional<QString>)>;
+    // The reason when adding failed.
+    using AddHandler = std::function<void(std::optional<QString>)>;
+    using PendingHandler = std::function<void(std::vector<Request>)>;
+
+    using QObject::QObject;
+
+    // Replaces the whole set of categories.
+    virtual void setCategories(const std::vector<Category>& categories) = 0;
+    virtual void getAuthorizationStatus(StatusHandler done) = 0;
+    // Asks for alerts with sound.
+    virtual void requestAuthorization(AuthorizationHandler done) = 0;
+    // A request with the identifier of a pending one replaces it. The change takes effect in
+    // call order; only the answer comes later.
+    virtual void add(const Request& request, AddHandler done) = 0;
+    virtual void removePendingRequests(const QStringList& identifiers) = 0;
+    virtual void getPendingRequests(PendingHandler done) = 0;
+
+Q_SIGNALS:
+    void responseReceived(const UserNotificationCenter::Response& response);
+};

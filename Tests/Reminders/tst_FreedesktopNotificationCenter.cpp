@@ -1,0 +1,260 @@
+#include "FreedesktopNotificationCenter.h"
+#include "ModelContext.h"
+#include "NotificationSchedule.h"
+#include "ReminderActions.h"
+#include "ReminderScheduler.h"
+#include "TaskCategory.h"
+#include "TaskItem.h"
+#include "TestRegistry.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString serverConnection = QStringLiteral("tovli-test-notification-server");
+const QString intruderConnection = QStringLiteral("tovli-test-intruder");
+
+// A notification server on its own bus connection that records every Notify.
+class TestNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Notified {
+        QString appName;
+        uint replacesId = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int expireTimeout = 0;
+        uint id = 0;
+    };
+
+    std::vector<Notified> notified;
+
+    void emitSignal(const QString& connectionName, const QString& name, const QVariantList& args)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(FreedesktopNotificationCenter::objectPath,
+            FreedesktopNotificationCenter::serviceName, name);
+        signal.setArguments(args);
+        QDBusConnection(connectionName).send(signal);
+    }
+
+public Q_SLOTS:
+    QStringList GetCapabilities() { return { "actions", "body", "body-markup" }; }
+    uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
+        const QString& body, const QStringList& actions, const QVariantMap& hints,
+        int expireTimeout)
+    {
+        notified.push_back({ appName, replacesId, summary, body, actions, hints, expireTimeout,
+            uint(40 + notified.size()) });
+        return notified.back().id;
+    }
+    void CloseNotification(uint) { }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
+    {
+        vendor = QStringLiteral("tovli-tests");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("test-server");
+    }
+};
+
+} // namespace
+
+class TestFreedesktopNotificationCenter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void withoutAServerPermissionIsDenied();
+    void reminderReachesTheServerWithItsButtons();
+    void onlyTheServersOwnSignalsAnswer();
+    void reminderMissedWhileAwayFiresOnceAtStart();
+    void cleanup();
+
+private:
+    void startServer();
+
+    std::unique_ptr<TestNotificationServer> m_server;
+    QTemporaryDir m_dir;
+};
+
+void TestFreedesktopNotificationCenter::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+// Skipped test by test: a skip in initTestCase would also skip the classes run after this one.
+void TestFreedesktopNotificationCenter::init()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("no D-Bus session bus: ctest runs this class under dbus-run-session");
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            FreedesktopNotificationCenter::serviceName))
+        QSKIP("a notification server already runs on this session bus; use dbus-run-session");
+}
+
+void TestFreedesktopNotificationCenter::startServer()
+{
+    m_server = std::make_unique<TestNotificationServer>();
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, serverConnection);
+    QVERIFY(bus.isConnected());
+    QVERIFY(bus.registerObject(FreedesktopNotificationCenter::objectPath, m_server.get(),
+        QDBusConnection::ExportAllSlots));
+    QVERIFY(bus.registerService(FreedesktopNotificationCenter::serviceName));
+}
+
+void TestFreedesktopNotificationCenter::cleanup()
+{
+    QDBusConnection::disconnectFromBus(serverConnection);
+    QDBusConnection::disconnectFromBus(intruderConnection);
+    m_server.reset();
+    QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        FreedesktopNotificationCenter::serviceName));
+}
+
+void TestFreedesktopNotificationCenter::withoutAServerPermissionIsDenied()
+{
+    FreedesktopNotificationCenter center(
+        QDBusConnection::sessionBus(), m_dir.filePath(QStringLiteral("denied.json")));
+    std::optional<UserNotificationCenter::AuthorizationStatus> status;
+    center.getAuthorizationStatus([&](auto answer) { status = answer; });
+    QVERIFY(!status); // never inside the call
+    QTRY_VERIFY(status);
+    QCOMPARE(*status, UserNotificationCenter::AuthorizationStatus::denied);
+}
+
+void TestFreedesktopNotificationCenter::reminderReachesTheServerWithItsButtons()
+{
+    startServer();
+    FreedesktopNotificationCenter center(
+        QDBusConnection::sessionBus(), m_dir.filePath(QStringLiteral("buttons.json")));
+    ReminderScheduler scheduler(center);
+    scheduler.registerCategories();
+
+    ModelContext context;
+    TaskItem* task = context.insert(std::make_unique<TaskItem>(QStringLiteral("订机票"), 0));
+    task->setCategory(context.insert(
+        std::make_unique<TaskCategory>(QStringLiteral("旅行 & <杂项>"), "3E63DD", 0)));
+    // Its minute has begun (or begins within the second): it fires at once, not never.
+    task->setReminderAt(QDateTime::currentDateTime().addSecs(1));
+    scheduler.sync(*task);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->notified.size(), size_t(1), 5000);
+    const TestNotificationServer::Notified& shown = m_server->notified.front();
+    QCOMPARE(shown.appName, QStringLiteral("Tovli"));
+    QCOMPARE(shown.replacesId, 0u);
+    QCOMPARE(shown.summary, QStringLiteral("订机票"));
+    QCOMPARE(shown.body, QStringLiteral("旅行 &amp; &lt;杂项&gt;"));
+    QCOMPARE(shown.actions,
+        (QStringList { "default", "", "COMPLETE", QStringLiteral("完成"), "SNOOZE_10M",
+            QStringLiteral("10 分钟后提醒"), "SNOOZE_1H", QStringLiteral("1 小时后提醒"),
+            "SNOOZE_EVENING", QStringLiteral("今晚"), "SNOOZE_TOMORROW", QStringLiteral("明天") }));
+    QCOMPARE(shown.hints.value("sound-name").toString(), QStringLiteral("message-new-instant"));
+    QCOMPARE(shown.expireTimeout, -1);
+
+    std::vector<UserNotificationCenter::Request> pending { {} };
+    center.getPendingRequests([&](auto requests) { pending = std::move(requests); });
+    QTRY_VERIFY(pending.empty()); // a fired request is no longer pending
+}
+
+void TestFreedesktopNotificationCenter::onlyTheServersOwnSignalsAnswer()
+{
+    startServer();
+    FreedesktopNotificationCenter center(
+        QDBusConnection::sessionBus(), m_dir.filePath(QStringLiteral("signals.json")));
+    ReminderScheduler scheduler(center);
+    scheduler.registerCategories();
+    std::vector<UserNotificationCenter::Response> responses;
+    connect(&center, &UserNotificationCenter::responseReceived, this,
+        [&](const UserNotificationCenter::Response& response) { responses.push_back(response); });
+
+    ModelContext context;
+    TaskItem* task = context.insert(std::make_unique<TaskItem>(QStringLiteral("交电费"), 0));
+    task->setReminderAt(QDateTime::currentDateTime().addSecs(1));
+    scheduler.sync(*task);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->notified.size(), size_t(1), 5000);
+    const uint id = m_server->notified.front().id;
+    QTest::qWait(300); // the Notify reply, which registers the id
+
+    // Someone else on the bus sends a well-formed signal for our notification.
+    QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, intruderConnection)
+                .isConnected());
+    m_server->emitSignal(intruderConnection, "ActionInvoked", { id, QStringLiteral("COMPLETE") });
+    // The server itself, for an id it never gave us.
+    m_server->emitSignal(serverConnection, "ActionInvoked", { id + 7, QStringLiteral("COMPLETE") });
+    QTest::qWait(300);
+    QVERIFY(responses.empty());
+
+    m_server->emitSignal(serverConnection, "ActionInvoked", { id, QStringLiteral("SNOOZE_1H") });
+    QTRY_COMPARE(responses.size(), size_t(1));
+    QCOMPARE(responses.front().actionIdentifier, QStringLiteral("SNOOZE_1H"));
+    QCOMPARE(responses.front().requestIdentifier, task->idText());
+    const QString taskId = responses.front().userInfo.value("taskId").toString();
+    QCOMPARE(taskId, task->idText());
+
+    // The answer carries what the button needs: the snooze lands on the right task.
+    const QDateTime before = QDateTime::currentDateTime();
+    QVERIFY(
+        ReminderActions::perform(responses.front().actionIdentifier, taskId, context, scheduler));
+    QVERIFY(task->reminderAt() >= before.addSecs(3600));
+
+    // Clicking the notification itself is the default action.
+    m_server->emitSignal(serverConnection, "ActionInvoked", { id, QStringLiteral("default") });
+    QTRY_COMPARE(responses.size(), size_t(2));
+    QCOMPARE(responses.back().actionIdentifier, UserNotificationCenter::defaultActionIdentifier);
+
+    // Once closed, the id is not ours any more.
+    m_server->emitSignal(serverConnection, "NotificationClosed", { id, 2u });
+    QTest::qWait(100);
+    m_server->emitSignal(serverConnection, "ActionInvoked", { id, QStringLiteral("COMPLETE") });
+    QTest::qWait(300);
+    QCOMPARE(responses.size(), size_t(2));
+}
+
+void TestFreedesktopNotificationCenter::reminderMissedWhileAwayFiresOnceAtStart()
+{
+    startServer();
+    const QString path = m_dir.filePath(QStringLiteral("restart.json"));
+    const QDateTime now = QDateTime::currentDateTime();
+    UserNotificationCenter::Request missed;
+    missed.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    missed.content.title = QStringLiteral("错过的提醒");
+    missed.content.categoryIdentifier = ReminderScheduler::categoryId;
+    missed.trigger = { now.date().addDays(-1), 9, 0 };
+    UserNotificationCenter::Request ahead = missed;
+    ahead.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ahead.content.title = QStringLiteral("明天的提醒");
+    ahead.trigger = { now.date().addDays(2), 9, 0 };
+    {
+        NotificationSchedule written(path);
+        QVERIFY(!written.add(missed));
+        QVERIFY(!written.add(ahead));
+    }
+
+    for (int start = 0; start < 2; ++start) {
+        FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), path);
+        ReminderScheduler(center).registerCategories();
+        std::optional<std::vector<UserNotificationCenter::Request>> pending;
+        center.getPendingRequests([&](auto requests) { pending = std::move(requests); });
+        QTRY_VERIFY(pending);
+        QTest::qWait(300);
+        QVERIFY(*pending == std::vector<UserNotificationCenter::Request> { ahead });
+    }
+    QCOMPARE(m_server->notified.size(), size_t(1));
+    QCOMPARE(m_server->notified.front().summary, QStringLiteral("错过的提醒"));
+}
+
+TOVLI_TEST(TestFreedesktopNotificationCenter)
+#include "tst_FreedesktopNotificationCenter.moc"
