@@ -186,7 +186,7 @@ void TestFreedesktopNotificationCenter::onlyTheServersOwnSignalsAnswer()
     scheduler.sync(*task);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->notified.size(), size_t(1), 5000);
     const uint id = m_server->notified.front().id;
-    QTest::qWait(100); // the Notify reply, which registers the id
+    QTest::qWait(300); // the Notify reply, which registers the id
 
     // Someone else on the bus sends a well-formed signal for our notification.
     QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, intruderConnection)

@@ -73,7 +73,6 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
     , m_notifications(notifications ? *notifications : NotificationCenter::defaultCenter())
     , m_timeZone(QTimeZone::systemTimeZone())
     , m_compactRows(m_preferences.compactRows())
-    , m_now(Clock::now())
     , m_showDone(arguments.contains(debugDoneOpenArgument))
     , m_debugOpenEditor(arguments.contains(debugOpenEditorArgument))
 {
@@ -86,6 +85,7 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
         [this](const NotificationCenter::Notification& note) {
             handleUpdateAvailability(note.userInfo);
         });
+    setNow(Clock::now());
     refresh();
 }
 
@@ -97,7 +97,7 @@ BoardModel::~BoardModel()
 void BoardModel::setTimeZone(const QTimeZone& zone)
 {
     m_timeZone = zone;
-    invalidateGrouping();
+    setNow(m_now);
 }
 
 Calendar BoardModel::isoCalendar() const
@@ -203,7 +203,9 @@ void BoardModel::postTasksChanged()
 
 void BoardModel::setNow(const QDateTime& now)
 {
-    m_now = now;
+    // Held in the board's zone: every classification compares it with stored days, and a
+    // local-time value would make each comparison consult the system's zone files.
+    m_now = now.toTimeZone(m_timeZone);
     invalidateGrouping();
     Q_EMIT nowChanged();
     Q_EMIT tasksChanged();

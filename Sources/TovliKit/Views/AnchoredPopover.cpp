@@ -1,0 +1,102 @@
+#include "AnchoredPopover.h"
+
+#include "PanelStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int kRadius = 12;
+constexpr int kGap = 6;
+
+QPointer<AnchoredPopover>& currentPopover()
+{
+    static QPointer<AnchoredPopover> popover;
+    return popover;
+}
+
+} // namespace
+
+AnchoredPopover::AnchoredPopover(QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Drawn in the board's light or dark palette, though it is a window of its own.
+    setAttribute(Qt::WA_WindowPropagation);
+    auto* layout = new QHBoxLayout(this);
+    const int m = PanelStyle::shadowMargin;
+    layout->setContentsMargins(m, m, m, m);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+AnchoredPopover::~AnchoredPopover() = default;
+
+void AnchoredPopover::setContent(QWidget* content)
+{
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content)
+        layout()->addWidget(content);
+}
+
+AnchoredPopover::Placement AnchoredPopover::place(
+    const QRect& anchor, const QSize& size, const QRect& available, int gap)
+{
+    Placement result;
+    const int m = PanelStyle::shadowMargin;
+    const int boxWidth = size.width() - 2 * m;
+    const int boxHeight = size.height() - 2 * m;
+    int x = anchor.x() + (anchor.width() - boxWidth) / 2;
+    x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - boxWidth));
+    const int roomBelow = available.bottom() + 1 - (anchor.bottom() + 1 + gap);
+    const int roomAbove = anchor.top() - gap - available.top();
+    int y = anchor.bottom() + 1 + gap;
+    if (roomBelow < boxHeight && roomAbove > roomBelow) {
+        y = anchor.top() - gap - boxHeight;
+        result.flipped = true;
+    }
+    result.frame = QRect(x - m, y - m, size.width(), size.height());
+    return result;
+}
+
+AnchoredPopover* AnchoredPopover::current()
+{
+    return currentPopover();
+}
+
+void AnchoredPopover::popUp(QWidget* anchor)
+{
+    if (AnchoredPopover* other = currentPopover(); other && other != this && other->isVisible())
+        other->hide();
+    m_anchor = anchor;
+    adjustSize();
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    QScreen* screen = anchor->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    const Placement placement = place(anchorRect, size(), available, kGap);
+    m_flipped = placement.flipped;
+    move(placement.frame.topLeft());
+    currentPopover() = this;
+    show();
+}
+
+void AnchoredPopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int m = PanelStyle::shadowMargin;
+    PanelStyle::paintGlass(painter, QRectF(rect()).adjusted(m, m, -m, -m), kRadius, palette());
+}
+
+void AnchoredPopover::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (currentPopover() == this)
+        currentPopover() = nullptr;
+    Q_EMIT dismissed();
+}

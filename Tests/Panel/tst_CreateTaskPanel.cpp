@@ -1,0 +1,214 @@
+#include "CreateTaskCard.h"
+#include "GrowingTextView.h"
+#include "PanelChip.h"
+#include "PanelHost.h"
+#include "PanelStyle.h"
+#include "PanelTextField.h"
+#include "TestRegistry.h"
+
+#include <QAbstractButton>
+#include <QShortcut>
+#include <QTest>
+
+namespace {
+
+// The panel over a shown, active board, recording what it hands over.
+struct ShownPanel : PanelHost {
+    ShownPanel()
+    {
+        panel->setOnCreate([this](const EnhancedDraft& draft) { created.append(draft.title); });
+        panel->setOnEndEditing([this] {
+            ended++;
+            panel->setEditingTask(nullptr);
+        });
+        board.show();
+        board.activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&board); }
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &board;
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    GrowingTextView* title() const { return panel->card()->titleField()->editor(); }
+
+    QStringList created;
+    int ended = 0;
+};
+
+} // namespace
+
+class TestCreateTaskPanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void closedCardIgnoresSaveAndEscape();
+    void ctrlNOpensWithTheTitleFocused();
+    void returnInTheTitleCreates();
+    void ctrlReturnSavesFromAField();
+    void escapeInAFieldCloses();
+    void buttonsFollowTheMode();
+    void chipsShowTheChoice();
+    void morphSpringsFromTheCorner();
+    void titleFieldStaysWithinThreeLines();
+};
+
+void TestCreateTaskPanel::closedCardIgnoresSaveAndEscape()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    CreateTaskPanelModel* model = p.panel->model();
+    model->openPanel();
+    model->setTitle(QStringLiteral("left behind"));
+    model->closePanel();
+    QVERIFY(!p.panel->submitShortcut()->isEnabled());
+    QVERIFY(!p.panel->cancelShortcut()->isEnabled());
+    p.key(Qt::Key_Return, Qt::ControlModifier);
+    p.key(Qt::Key_Escape);
+    QVERIFY(p.created.isEmpty());
+    QVERIFY(!model->isOpen());
+}
+
+void TestCreateTaskPanel::ctrlNOpensWithTheTitleFocused()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    p.key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(p.panel->model()->isOpen());
+    QVERIFY(p.panel->submitShortcut()->isEnabled());
+    QTRY_VERIFY(p.title()->hasFocus());
+    // Escape from the board (no field focused) closes through the window shortcut.
+    p.title()->clearFocus();
+    p.key(Qt::Key_Escape);
+    QVERIFY(!p.panel->model()->isOpen());
+}
+
+void TestCreateTaskPanel::returnInTheTitleCreates()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    p.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(p.title()->hasFocus());
+    p.key(Qt::Key_Return);
+    QVERIFY(p.panel->model()->isOpen());
+    QVERIFY(p.created.isEmpty());
+    QTest::keyClicks(p.title(), QStringLiteral("buy milk"));
+    p.key(Qt::Key_Return);
+    QCOMPARE(p.created, QStringList { QStringLiteral("buy milk") });
+    QVERIFY(!p.panel->model()->isOpen());
+}
+
+void TestCreateTaskPanel::ctrlReturnSavesFromAField()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    p.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(p.title()->hasFocus());
+    QTest::keyClicks(p.title(), QStringLiteral("call"));
+    GrowingTextView* note = p.panel->card()->noteField()->editor();
+    note->setFocus();
+    QTRY_VERIFY(note->hasFocus());
+    QTest::keyClicks(note, QStringLiteral("mum"));
+    p.key(Qt::Key_Return);
+    QCOMPARE(note->text(), QStringLiteral("mum\n"));
+    p.key(Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(p.created, QStringList { QStringLiteral("call") });
+}
+
+void TestCreateTaskPanel::escapeInAFieldCloses()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    auto task = p.makeTask();
+    p.panel->setEditingTask(task.get());
+    QTRY_VERIFY(p.title()->hasFocus());
+    p.key(Qt::Key_Escape);
+    QVERIFY(!p.panel->model()->isOpen());
+    QCOMPARE(p.ended, 1);
+    // The plus button opens blank again.
+    p.panel->finishMorph();
+    QTest::mouseClick(p.panel->fab(), Qt::LeftButton, {}, p.panel->fab()->rect().center());
+    QVERIFY(p.panel->model()->isOpen());
+    QCOMPARE(p.title()->text(), QString());
+}
+
+void TestCreateTaskPanel::buttonsFollowTheMode()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    CreateTaskCard* card = p.panel->card();
+    p.panel->model()->openPanel();
+    QCOMPARE(card->submitButton()->text(), QStringLiteral("创建"));
+    QCOMPARE(card->trashButton()->toolTip(), QStringLiteral("取消"));
+    QVERIFY(!card->submitButton()->isEnabled());
+    QTest::keyClicks(p.title(), QStringLiteral(" "));
+    QVERIFY(!card->submitButton()->isEnabled());
+    QTest::keyClicks(p.title(), QStringLiteral("x"));
+    QVERIFY(card->submitButton()->isEnabled());
+
+    auto task = p.makeTask();
+    p.panel->setEditingTask(task.get());
+    QCOMPARE(card->submitButton()->text(), QStringLiteral("保存"));
+    QCOMPARE(card->trashButton()->toolTip(), QStringLiteral("删除任务"));
+    QCOMPARE(p.title()->text(), task->title());
+}
+
+void TestCreateTaskPanel::chipsShowTheChoice()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    CreateTaskCard* card = p.panel->card();
+    CreateTaskPanelModel* model = p.panel->model();
+    model->openPanel();
+    QTest::mouseClick(card->todayChip(), Qt::LeftButton);
+    QVERIFY(card->todayChip()->isAccent());
+    QVERIFY(!card->calendarChip()->isClearable());
+    model->pickDay(PanelHost::at(2026, 3, 20, 0, 0));
+    QVERIFY(!card->todayChip()->isAccent());
+    QVERIFY(card->calendarChip()->isAccent() && card->calendarChip()->isClearable());
+    Q_EMIT card->calendarChip()->cleared();
+    QCOMPARE(model->day(), std::nullopt);
+    QVERIFY(!card->reminderChip()->isAccent());
+    model->pickTime(PanelHost::at(2026, 3, 10, 9, 0));
+    QVERIFY(card->reminderChip()->isAccent() && card->reminderChip()->isClearable());
+    QVERIFY(card->todayChip()->isAccent());
+}
+
+void TestCreateTaskPanel::morphSpringsFromTheCorner()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    const auto shapeOnBoard = [&] { return p.panel->shapeRect().translated(p.panel->pos()); };
+    QCOMPARE(shapeOnBoard().size(), QSize(44, 44));
+    const QPoint corner(p.board.width() - 18, p.board.height() - 16);
+    QCOMPARE(shapeOnBoard().bottomRight() + QPoint(1, 1), corner);
+
+    p.panel->model()->openPanel();
+    QVERIFY(p.panel->isMorphing());
+    QTRY_VERIFY(!p.panel->isMorphing());
+    QCOMPARE(p.panel->morphProgress(), 1.0);
+    QCOMPARE(shapeOnBoard().width(), CreateTaskCard::cardWidth);
+    QCOMPARE(shapeOnBoard().bottomRight() + QPoint(1, 1), corner);
+    QVERIFY(!p.panel->fab()->isVisible());
+
+    p.panel->model()->closePanel();
+    QTRY_VERIFY(!p.panel->isMorphing());
+    QCOMPARE(shapeOnBoard().size(), QSize(44, 44));
+    QVERIFY(!p.panel->card()->isVisible());
+}
+
+void TestCreateTaskPanel::titleFieldStaysWithinThreeLines()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    p.panel->model()->openPanel();
+    PanelTextField* field = p.panel->card()->titleField();
+    const int line = field->lineHeight();
+    QCOMPARE(field->height(), line + 16);
+    p.panel->model()->setTitle(QStringLiteral("很长的标题").repeated(30));
+    QTRY_COMPARE(field->height(), 3 * line + 16);
+}
+
+TOVLI_TEST(TestCreateTaskPanel)
+#include "tst_CreateTaskPanel.moc"
