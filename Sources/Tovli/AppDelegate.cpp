@@ -180,13 +180,6 @@ void AppDelegate::openBoard()
     showWindow();
 }
 
-void AppDelegate::applicationShouldHandleReopen()
-{
-    if (m_window && m_window->isVisible())
-        return;
-    showWindow();
-}
-
 // Tray item and count.
 
 void AppDelegate::createStatusItem()

@@ -90,8 +90,6 @@ public Q_SLOTS:
     // Hides the board when it is in front; shows it in every other case.
     void toggleWindow();
     void openBoard();
-    // Shows the board unless it is visible already.
-    void applicationShouldHandleReopen();
     // Roll-over, save, count.
     void refreshMenuBarCount();
     void openSettings();

@@ -4,7 +4,6 @@
 #include "PanelHost.h"
 #include "PanelStyle.h"
 #include "PanelTextField.h"
-#include "SpringCurve.h"
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
@@ -197,14 +196,6 @@ void TestCreateTaskPanel::morphSpringsFromTheCorner()
     QTRY_VERIFY(!p.panel->isMorphing());
     QCOMPARE(shapeOnBoard().size(), QSize(44, 44));
     QVERIFY(!p.panel->card()->isVisible());
-
-    // The spring overshoots a little and settles.
-    double peak = 0;
-    for (double t = 0; t < 0.6; t += 0.005)
-        peak = std::max(peak, SpringCurve::progress(t, 0.28, 0.85));
-    QVERIFY(peak > 1.0 && peak < 1.02);
-    QVERIFY(std::abs(SpringCurve::progress(SpringCurve::settlingTime(0.28, 0.85), 0.28, 0.85) - 1)
-        < 0.001);
 }
 
 void TestCreateTaskPanel::titleFieldStaysWithinThreeLines()

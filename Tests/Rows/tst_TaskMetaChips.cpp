@@ -12,7 +12,7 @@ namespace {
 
 enum class Column { later, thisWeek, today };
 
-struct TaskSpec {
+struct TaskCase {
     Column column = Column::later;
     std::optional<QDateTime> due;
     std::optional<QDateTime> reminder;
@@ -20,21 +20,21 @@ struct TaskSpec {
     bool completed = false;
 };
 
-// Puts the task where the spec says, then sets the fields the chips read.
-TaskItem* make(RowFixture& f, const TaskSpec& spec)
+// Puts the task where the case says, then sets the fields the chips read.
+TaskItem* make(RowFixture& f, const TaskCase& wanted)
 {
     TaskItem* task = f.task(QStringLiteral("任务"));
     const Calendar iso = Calendar::iso8601(RowFixture::calendar().timeZone());
-    const Bucket bucket = spec.column == Column::today ? Bucket::today
-        : spec.column == Column::thisWeek              ? Bucket::thisWeek
+    const Bucket bucket = wanted.column == Column::today ? Bucket::today
+        : wanted.column == Column::thisWeek              ? Bucket::thisWeek
                                                        : Bucket::later;
     task->move(bucket, RowFixture::noon(), iso);
-    if (spec.due)
-        task->setDueDate(RowFixture::calendar().startOfDay(*spec.due));
-    task->setReminderAt(spec.reminder);
-    if (spec.withList)
+    if (wanted.due)
+        task->setDueDate(RowFixture::calendar().startOfDay(*wanted.due));
+    task->setReminderAt(wanted.reminder);
+    if (wanted.withList)
         task->setCategory(f.list(QStringLiteral("工作"), QStringLiteral("0090FF")));
-    if (spec.completed)
+    if (wanted.completed)
         task->setCompleted(true, RowFixture::noon());
     return task;
 }
@@ -59,7 +59,7 @@ QString describe(const Chip& chip)
 
 } // namespace
 
-Q_DECLARE_METATYPE(TaskSpec)
+Q_DECLARE_METATYPE(TaskCase)
 
 class TestTaskMetaChips : public QObject
 {
@@ -76,54 +76,54 @@ private Q_SLOTS:
 
 void TestTaskMetaChips::chips_data()
 {
-    QTest::addColumn<TaskSpec>("spec");
+    QTest::addColumn<TaskCase>("wanted");
     QTest::addColumn<QStringList>("expected");
 
     const auto at = [](int d, int h, int m, int s = 0) { return RowFixture::at(d, h, m, s); };
-    QTest::newRow("nothing to show") << TaskSpec {} << QStringList {};
+    QTest::newRow("nothing to show") << TaskCase {} << QStringList {};
     QTest::newRow("reminder and due day: only the reminder")
-        << TaskSpec { Column::later, at(3, 0, 0), at(5, 9, 30), false, false }
+        << TaskCase { Column::later, at(3, 0, 0), at(5, 9, 30), false, false }
         << QStringList { "reminder alarm 6月15日 09:30 amber" };
     QTest::newRow("due today, no list: no chip row")
-        << TaskSpec { Column::today, at(0, 0, 0), {}, false, false } << QStringList {};
-    QTest::newRow("due today with a list: only the list chip") << TaskSpec { Column::today,
+        << TaskCase { Column::today, at(0, 0, 0), {}, false, false } << QStringList {};
+    QTest::newRow("due today with a list: only the list chip") << TaskCase { Column::today,
         at(0, 0, 0), {}, true, false } << QStringList { "list  工作 sand" };
-    QTest::newRow("list only") << TaskSpec { Column::later, {}, {}, true, false }
+    QTest::newRow("list only") << TaskCase { Column::later, {}, {}, true, false }
                                << QStringList { "list  工作 sand" };
-    QTest::newRow("reminder and list: reminder first") << TaskSpec { Column::later, {}, at(1, 8, 0),
+    QTest::newRow("reminder and list: reminder first") << TaskCase { Column::later, {}, at(1, 8, 0),
         true, false } << QStringList { "reminder alarm 明天 08:00 amber", "list  工作 sand" };
-    QTest::newRow("reminder exactly now is not overdue") << TaskSpec { Column::today, at(0, 0, 0),
+    QTest::newRow("reminder exactly now is not overdue") << TaskCase { Column::today, at(0, 0, 0),
         at(0, 12, 0), false, false } << QStringList { "reminder alarm 12:00 amber" };
-    QTest::newRow("reminder one second ago is overdue") << TaskSpec { Column::today, at(0, 0, 0),
+    QTest::newRow("reminder one second ago is overdue") << TaskCase { Column::today, at(0, 0, 0),
         at(0, 11, 59, 59), false, false } << QStringList { "reminder alarm 11:59 red" };
     QTest::newRow("done task a second late: amber, with the day")
-        << TaskSpec { Column::today, at(0, 0, 0), at(0, 11, 59, 59), false, true }
+        << TaskCase { Column::today, at(0, 0, 0), at(0, 11, 59, 59), false, true }
         << QStringList { "reminder alarm 今天 11:59 amber" };
-    QTest::newRow("reminder today in the today column: time alone") << TaskSpec { Column::today,
+    QTest::newRow("reminder today in the today column: time alone") << TaskCase { Column::today,
         at(0, 0, 0), at(0, 9, 30), false, false } << QStringList { "reminder alarm 09:30 red" };
     QTest::newRow("reminder today in the later column: 今天 and the time")
-        << TaskSpec { Column::later, {}, at(0, 15, 30), false, false }
+        << TaskCase { Column::later, {}, at(0, 15, 30), false, false }
         << QStringList { "reminder alarm 今天 15:30 amber" };
     QTest::newRow("reminder today in this week's column: 今天 and the time")
-        << TaskSpec { Column::thisWeek, {}, at(0, 15, 30), false, false }
+        << TaskCase { Column::thisWeek, {}, at(0, 15, 30), false, false }
         << QStringList { "reminder alarm 今天 15:30 amber" };
     QTest::newRow("today-column task reminded tomorrow names the day")
-        << TaskSpec { Column::today, at(0, 0, 0), at(1, 9, 30), false, false }
+        << TaskCase { Column::today, at(0, 0, 0), at(1, 9, 30), false, false }
         << QStringList { "reminder alarm 明天 09:30 amber" };
-    QTest::newRow("open task due yesterday: red month and day") << TaskSpec { Column::later,
+    QTest::newRow("open task due yesterday: red month and day") << TaskCase { Column::later,
         at(-1, 0, 0), {}, false, false } << QStringList { "date calendar 6月9日 red" };
-    QTest::newRow("done task due yesterday: sand") << TaskSpec { Column::later, at(-1, 0, 0), {},
+    QTest::newRow("done task due yesterday: sand") << TaskCase { Column::later, at(-1, 0, 0), {},
         false, true } << QStringList { "date calendar 6月9日 sand" };
-    QTest::newRow("due tomorrow: sand 明天") << TaskSpec { Column::later, at(1, 0, 0), {}, false,
+    QTest::newRow("due tomorrow: sand 明天") << TaskCase { Column::later, at(1, 0, 0), {}, false,
         false } << QStringList { "date calendar 明天 sand" };
 }
 
 void TestTaskMetaChips::chips()
 {
-    QFETCH(TaskSpec, spec);
+    QFETCH(TaskCase, wanted);
     QFETCH(QStringList, expected);
     RowFixture f;
-    const TaskItem* task = make(f, spec);
+    const TaskItem* task = make(f, wanted);
     QStringList got;
     for (const Chip& chip : TaskMetaChips::chips(*task, RowFixture::noon(), RowFixture::calendar()))
         got.append(describe(chip));
@@ -142,28 +142,28 @@ void TestTaskMetaChips::completedChipsAreHalfStrength()
 void TestTaskMetaChips::icons_data()
 {
     QTest::addColumn<QString>("note");
-    QTest::addColumn<TaskSpec>("spec");
+    QTest::addColumn<TaskCase>("wanted");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("empty note, nothing else: no strip")
-        << QString() << TaskSpec {} << QStringList {};
+        << QString() << TaskCase {} << QStringList {};
     QTest::newRow("a note of one blank shows the note icon")
-        << QStringLiteral(" ") << TaskSpec {} << QStringList { "text.alignleft" };
+        << QStringLiteral(" ") << TaskCase {} << QStringList { "text.alignleft" };
     QTest::newRow("reminder and due day: the alarm, not the calendar")
-        << QString() << TaskSpec { Column::later, RowFixture::at(2, 0, 0), RowFixture::at(3, 9, 0) }
+        << QString() << TaskCase { Column::later, RowFixture::at(2, 0, 0), RowFixture::at(3, 9, 0) }
         << QStringList { "alarm" };
     QTest::newRow("note, day and list, in that order")
-        << QStringLiteral("笔记") << TaskSpec { Column::later, RowFixture::at(2, 0, 0), {}, true }
+        << QStringLiteral("笔记") << TaskCase { Column::later, RowFixture::at(2, 0, 0), {}, true }
         << QStringList { "text.alignleft", "calendar", "list" };
 }
 
 void TestTaskMetaChips::icons()
 {
     QFETCH(QString, note);
-    QFETCH(TaskSpec, spec);
+    QFETCH(TaskCase, wanted);
     QFETCH(QStringList, expected);
     RowFixture f;
-    TaskItem* task = make(f, spec);
+    TaskItem* task = make(f, wanted);
     task->setNote(note);
     QStringList got;
     for (const Icon& icon : TaskMetaChips::icons(*task, RowFixture::noon(), RowFixture::calendar()))

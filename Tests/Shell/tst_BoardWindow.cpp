@@ -80,13 +80,6 @@ void TestBoardWindow::windowStateTable()
     QCOMPARE(shell.delegate->windowState(), BoardWindowState::hidden);
     shell.hotKey->press();
     QCOMPARE(shell.delegate->windowState(), BoardWindowState::shown);
-
-    // Reopening a visible board does nothing; a hidden one comes back.
-    shell.delegate->applicationShouldHandleReopen();
-    QCOMPARE(shell.delegate->windowState(), BoardWindowState::shown);
-    QVERIFY(window->close());
-    shell.delegate->applicationShouldHandleReopen();
-    QCOMPARE(shell.delegate->windowState(), BoardWindowState::shown);
 }
 
 void TestBoardWindow::toggleWhileAnotherWindowIsActiveShows()

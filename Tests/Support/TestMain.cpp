@@ -1,7 +1,10 @@
 #include "TestRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -16,6 +19,17 @@ std::vector<TestRegistry::Entry>& TestRegistry::entries()
 // class runs only that class.
 int main(int argc, char** argv)
 {
+    // Each test process gets a home and runtime folder of its own: CTest runs classes in
+    // parallel, and shared preferences or sockets would let them disturb each other.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tovli-test-XXXXXX"));
+    if (home.isValid()) {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString runtime = home.path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
     // Keep preferences and data folders away from the user's own.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -16,21 +16,4 @@ ActivationPolicy policy(BoardWindowState state)
     return ActivationPolicy::accessory;
 }
 
-QString name(BoardWindowState state)
-{
-    switch (state) {
-    case BoardWindowState::notCreated:
-        return QStringLiteral("notCreated");
-    case BoardWindowState::shown:
-        return QStringLiteral("shown");
-    case BoardWindowState::hidden:
-        return QStringLiteral("hidden");
-    case BoardWindowState::closed:
-        return QStringLiteral("closed");
-    case BoardWindowState::minimised:
-        break;
-    }
-    return QStringLiteral("minimised");
-}
-
 } // namespace BoardWindowStates

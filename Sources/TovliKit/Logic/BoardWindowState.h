@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // Where the board window stands. The shell tracks it rather than asking the window system,
 // which answers late or not at all (no window manager, offscreen).
 enum class BoardWindowState { notCreated, shown, hidden, closed, minimised };
@@ -13,7 +11,5 @@ namespace BoardWindowStates {
 
 // A minimised window keeps its task-bar entry; every other state but shown has none.
 ActivationPolicy policy(BoardWindowState state);
-
-QString name(BoardWindowState state);
 
 } // namespace BoardWindowStates

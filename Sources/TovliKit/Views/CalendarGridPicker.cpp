@@ -119,10 +119,10 @@ void CalendarGridPicker::paintEvent(QPaintEvent*)
     painter.setPen(PanelStyle::primary(pal));
     painter.drawText(QRect(kPadding + 4, kPadding, kGridWidth - 60, kTitleHeight),
         Qt::AlignLeft | Qt::AlignVCenter, monthTitle(m_monthStart));
-    PanelStyle::paintGlyph(painter, QStringLiteral("chevron.up"), monthButtonRect(-1), 9,
-        PanelStyle::secondary(pal), 1.6);
-    PanelStyle::paintGlyph(painter, QStringLiteral("chevron.down"), monthButtonRect(1), 9,
-        PanelStyle::secondary(pal), 1.6);
+    PanelStyle::paintGlyph(
+        painter, QStringLiteral("chevron.up"), monthButtonRect(-1), 14, PanelStyle::secondary(pal));
+    PanelStyle::paintGlyph(painter, QStringLiteral("chevron.down"), monthButtonRect(1), 14,
+        PanelStyle::secondary(pal));
 
     painter.setFont(PanelStyle::font(11, QFont::DemiBold));
     painter.setPen(PanelStyle::tertiary(pal));

@@ -25,7 +25,7 @@ void ClearDot::paintEvent(QPaintEvent*)
         painter.setBrush(fill);
         painter.drawEllipse(QRectF(rect()));
     }
-    PanelStyle::paintGlyph(painter, QStringLiteral("xmark"), QRectF(rect()), 7, ink, 1.7);
+    PanelStyle::paintGlyph(painter, QStringLiteral("xmark"), QRectF(rect()), 11, ink);
 }
 
 void ClearDot::enterEvent(QEnterEvent* event)

@@ -48,7 +48,7 @@ protected:
             painter.drawRoundedRect(QRectF(1 + 0.75, 2 + 0.75, 12 - 1.5, 12 - 1.5), 2.75, 2.75);
             return;
         }
-        PanelStyle::paintGlyph(painter, m_glyph, QRectF(0, 0, 14, 16), 12, ink, 1.4);
+        PanelStyle::paintGlyph(painter, m_glyph, QRectF(0, 0, 15, 16), 16, ink);
     }
 
 private:
@@ -97,8 +97,8 @@ protected:
             painter.setBrush(PanelStyle::primaryAt(palette(), 0.08));
             painter.drawEllipse(QRectF(rect()));
         }
-        PanelStyle::paintGlyph(painter, QStringLiteral("trash"), QRectF(rect()), 12,
-            PanelStyle::secondary(palette()), 1.4);
+        PanelStyle::paintGlyph(
+            painter, QStringLiteral("trash"), QRectF(rect()), 17, PanelStyle::secondary(palette()));
     }
     bool hitButton(const QPoint& pos) const override
     {

@@ -2,7 +2,7 @@
 
 #include "CreateTaskCard.h"
 #include "PanelStyle.h"
-#include "SpringCurve.h"
+#include "Spring.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr double kResponse = 0.28;
-constexpr double kDamping = 0.85;
+constexpr Spring kMorph { 0.28, 0.85 };
 constexpr int kCardRadius = 20;
 
 // The collapsed panel: a "+" on the glass circle the panel paints behind it.
@@ -45,8 +44,8 @@ protected:
             painter.setBrush(PanelStyle::primaryAt(palette(), 0.08));
             painter.drawEllipse(QRectF(rect()));
         }
-        PanelStyle::paintGlyph(painter, QStringLiteral("plus"), QRectF(rect()), 15,
-            PanelStyle::primary(palette()), 2.2);
+        PanelStyle::paintGlyph(
+            painter, QStringLiteral("plus"), QRectF(rect()), 22, PanelStyle::primary(palette()));
     }
     bool hitButton(const QPoint& pos) const override
     {
@@ -92,12 +91,12 @@ CreateTaskPanel::CreateTaskPanel(QWidget* board, const Calendar& calendar)
     connect(m_fab, &QAbstractButton::clicked, m_model, &CreateTaskPanelModel::openPanel);
     connect(m_model, &CreateTaskPanelModel::changed, this, &CreateTaskPanel::modelChanged);
 
-    const double duration = SpringCurve::settlingTime(kResponse, kDamping);
+    const double duration = kMorph.settlingDuration();
     m_morph->setDuration(int(duration * 1000));
     m_morph->setStartValue(0.0);
     m_morph->setEndValue(duration);
     connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const double t = SpringCurve::progress(value.toDouble(), kResponse, kDamping);
+        const double t = kMorph.progress(value.toDouble());
         setProgress(lerp(m_morphFrom, m_morphTo, t));
     });
     connect(m_morph, &QVariantAnimation::finished, this, [this] { setProgress(m_morphTo); });

@@ -1,5 +1,6 @@
 #include "ListPickerView.h"
 
+#include "CategorySwatch.h"
 #include "PanelStyle.h"
 
 #include <QFontMetrics>
@@ -60,7 +61,7 @@ void ListPickerView::paintEvent(QPaintEvent*)
         const QRect box = rowRect(i);
         const qreal midY = QRectF(box).center().y();
         qreal x = box.left() + kRowPaddingX;
-        PanelStyle::paintSwatch(
+        CategorySwatch::paint(
             painter, QRectF(x, midY - kSwatch / 2.0, kSwatch, kSwatch), row.colour, row.chosen);
         x += kSwatch + 8;
         const qreal checkLeft = box.right() - kRowPaddingX - 11;
@@ -70,8 +71,7 @@ void ListPickerView::paintEvent(QPaintEvent*)
             painter.fontMetrics().elidedText(row.name, Qt::ElideRight, int(nameBox.width())));
         if (row.chosen) {
             PanelStyle::paintGlyph(painter, QStringLiteral("checkmark"),
-                QRectF(checkLeft, box.top(), 11, box.height()), 10, PanelStyle::secondary(pal),
-                1.8);
+                QRectF(checkLeft, box.top(), 11, box.height()), 15, PanelStyle::secondary(pal));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "PanelChip.h"
 
+#include "CategorySwatch.h"
 #include "ClearDot.h"
 #include "PanelStyle.h"
 
@@ -139,13 +140,13 @@ void PanelChip::paintEvent(QPaintEvent*)
     qreal x = leadingPadding();
     const qreal midY = capsule.center().y();
     if (m_swatch) {
-        PanelStyle::paintSwatch(
+        CategorySwatch::paint(
             painter, QRectF(x, midY - kSwatch / 2.0, kSwatch, kSwatch), *m_swatch, false);
         x += kSwatch + kItemSpacing;
     }
     const QRectF labelBox(x, 0, labelWidth(), capsule.height());
     if (m_text.isEmpty()) {
-        PanelStyle::paintGlyph(painter, m_glyph, labelBox, 12, ink, 1.6);
+        PanelStyle::paintGlyph(painter, m_glyph, labelBox, 17, ink);
     } else {
         painter.setPen(ink);
         painter.drawText(labelBox, Qt::AlignCenter | Qt::TextSingleLine, m_text);
@@ -154,6 +155,6 @@ void PanelChip::paintEvent(QPaintEvent*)
     if (m_chevron) {
         x += kItemSpacing;
         PanelStyle::paintGlyph(painter, QStringLiteral("chevron.down"),
-            QRectF(x, 0, kChevron, capsule.height()), 7, PanelStyle::secondary(pal), 1.5);
+            QRectF(x, 0, kChevron, capsule.height()), 12, PanelStyle::secondary(pal));
     }
 }

@@ -28,15 +28,9 @@ QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 inline constexpr int shadowMargin = 14;
 void paintGlass(QPainter& painter, const QRectF& shape, qreal radius, const QPalette& palette);
 
-// A line glyph for a symbol name ("plus", "calendar", "alarm", "trash", "xmark",
-// "chevron.down", "chevron.up", "ellipsis", "checkmark"), centred in `box`, drawn `size`
-// pixels tall with the given stroke weight.
-void paintGlyph(QPainter& painter, const QString& name, const QRectF& box, qreal size,
-    const QColor& colour, qreal strokeWidth);
-
-// A list's colour mark: a square with corner radius 4 and a 2-pixel border drawn inside its
-// edge, filled with the colour when `filled`.
-void paintSwatch(QPainter& painter, const QRectF& square, const QColor& colour, bool filled);
+// A symbol's line icon, `size` pixels square, centred in `box`, in the given ink.
+void paintGlyph(
+    QPainter& painter, const QString& name, const QRectF& box, qreal size, const QColor& colour);
 
 // Round controls take clicks only inside the circle their box holds.
 bool insideCircle(const QPoint& point, const QRect& box);

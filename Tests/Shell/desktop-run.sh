@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Runs the real program on an X server with a tray host and a notification daemon, as a
+# user would: the demo board and its tray badge, Alt+J from outside the program, a second
+# launch, and a reminder's "完成" button. Exits 77 (skipped) when a tool is missing.
+# Usage: desktop-run.sh path/to/tovli [folder for screenshots]
+set -uo pipefail
+app=${1:?path to the tovli program}
+shots=${2:-${TOVLI_SHOTS:-}}
+source "$(dirname "$0")/desktop-session.sh"
+[ -n "$shots" ] || shots="$work/shots"
+mkdir -p "$shots"
+
+board_visible() { xdotool search --onlyvisible --name '^Tovli$' >/dev/null 2>&1; }
+store="$XDG_DATA_HOME/tovli-demo.store"
+
+step "first start with --seed-demo"
+start=$(date +%s.%N)
+"$app" --seed-demo >"$work/app1.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+until_true 150 board_visible || fail "the board window did not appear"
+echo "board on screen after $(python3 -c "print(round($(date +%s.%N) - $start, 2))") s"
+sleep 1.5
+import -window root "$shots/1-board-and-tray.png"
+grep -q "hotkey will not fire\|combo may be taken" "$work/app1.log" && fail "the hot key was not registered"
+
+step "Alt+J hides and shows the board"
+xdotool key alt+j
+until_true 30 sh -c '! xdotool search --onlyvisible --name "^Tovli$" >/dev/null 2>&1' \
+  || fail "Alt+J did not hide the board"
+import -window root "$shots/2-after-alt-j.png"
+xdotool key alt+j
+until_true 30 board_visible || fail "Alt+J did not show the board again"
+echo "Alt+J: hidden, then shown"
+
+step "a second launch reaches the first"
+"$app" --toggle >"$work/app-second.log" 2>&1 || fail "the second launch failed"
+until_true 30 sh -c '! xdotool search --onlyvisible --name "^Tovli$" >/dev/null 2>&1' \
+  || fail "tovli --toggle did not hide the board"
+"$app" >"$work/app-third.log" 2>&1 || fail "the third launch failed"
+until_true 30 board_visible || fail "a plain second launch did not show the board"
+kill -0 "$app_pid" || fail "the first instance is gone"
+[ "$(pgrep -c -x tovli)" = 1 ] || fail "more than one tovli runs"
+echo "second launches: toggled, then shown; one process"
+
+step "quit on SIGTERM saves and ends cleanly"
+kill -TERM "$app_pid"
+wait "$app_pid"
+status=$?
+[ "$status" = 0 ] || fail "tovli exited with $status on SIGTERM"
+[ -S "$XDG_RUNTIME_DIR/app.tovli.Tovli.instance" ] && fail "the instance socket was left behind"
+
+step "a reminder due at the next minute"
+task=$(python3 - "$store" <<'PY'
+import sqlite3, sys, time, datetime
+db = sqlite3.connect(sys.argv[1])
+now = time.time()
+minute = (int(now) // 60 + 1) * 60
+if minute - now < 25:
+    minute += 60
+start = datetime.datetime.combine(datetime.date.today(), datetime.time()).timestamp() * 1000
+row = db.execute("SELECT row_id, title FROM task WHERE completed = 0 AND due_date >= ? AND due_date < ?"
+                 " ORDER BY row_id LIMIT 1", (start, start + 86400000)).fetchone()
+if row is None:
+    row = db.execute("SELECT row_id, title FROM task WHERE completed = 0 ORDER BY row_id LIMIT 1").fetchone()
+db.execute("UPDATE task SET reminder_at = ? WHERE row_id = ?", (minute * 1000, row[0]))
+db.commit()
+print(row[0], minute - int(now), row[1])
+PY
+) || fail "could not set a reminder in the store"
+read -r row wait_s title <<<"$task"
+echo "task $row \"$title\" reminds in ${wait_s}s"
+
+"$app" --seed-demo >"$work/app2.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+until_true 150 board_visible || fail "the board did not come back"
+sleep 1
+import -window root "$shots/3-before-reminder.png"
+until_true $(((wait_s + 30) * 10)) sh -c '[ "$(dunstctl count displayed)" -ge 1 ]' \
+  || fail "the reminder did not show"
+sleep 1
+import -window root "$shots/4-reminder.png"
+
+step "the reminder's 完成 button"
+dunstctl context
+done_flag() {
+  python3 - "$store" "$row" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+sys.exit(0 if db.execute("SELECT completed FROM task WHERE row_id = ?", (int(sys.argv[2]),)).fetchone()[0] == 1 else 1)
+PY
+}
+until_true 100 done_flag || fail "the task was not completed by its reminder"
+sleep 1
+import -window root "$shots/5-after-complete.png"
+echo "task $row completed from its reminder"
+kill -TERM "$app_pid"
+wait "$app_pid"
+echo "screenshots in $shots"
+echo "1 passed, 0 failed"
