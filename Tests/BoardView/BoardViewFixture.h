@@ -11,6 +11,7 @@
 #include "NotificationRecorder.h"
 #include "RecordingReminderSink.h"
 #include "RecordingSoundSink.h"
+#include "SqliteStore.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 
@@ -23,16 +24,26 @@
 
 #include <memory>
 
-// A board window over an in-memory store, its own preferences file and notification centre,
-// with the clock pinned to Wednesday 11 March 2026, 10:00 in Berlin. Pointer input goes
-// through the window, as a user's does.
+// A board window over an in-memory store (or a store file, for tests that read back what was
+// written), its own preferences file and notification centre, with the clock pinned to
+// Wednesday 11 March 2026, 10:00 in Berlin. Pointer input goes through the window, as a
+// user's does.
 struct BoardViewFixture {
+    enum class Store { inMemory, onDisk };
+
+    explicit BoardViewFixture(Store store = Store::inMemory)
+        : ownedContext(store == Store::onDisk
+                ? std::make_unique<ModelContext>(std::make_unique<SqliteStore>(storePath()))
+                : std::make_unique<ModelContext>())
+    { }
+
     QTimeZone zone { "Europe/Berlin" };
     QDateTime start { QDate(2026, 3, 11), QTime(10, 0), zone };
     ManualClock clock { start };
     Calendar calendar = Calendar::iso8601(zone);
     QTemporaryDir folder;
-    ModelContext context;
+    std::unique_ptr<ModelContext> ownedContext;
+    ModelContext& context = *ownedContext;
     RecordingReminderSink reminders;
     RecordingSoundSink sounds;
     NotificationCenter notifications;
@@ -41,6 +52,9 @@ struct BoardViewFixture {
             NotificationName::tovliCheckForUpdates } };
     std::unique_ptr<QSettings> settings = makeSettings();
     std::unique_ptr<BoardView> view;
+
+    // The store file of Store::onDisk.
+    QString storePath() const { return folder.filePath(QStringLiteral("tovli.store")); }
 
     std::unique_ptr<QSettings> makeSettings() const
     {
@@ -66,11 +80,13 @@ struct BoardViewFixture {
         return context.insert(std::make_unique<TaskCategory>(name, colorHex, sortIndex));
     }
 
-    BoardView& show(const QStringList& arguments = {})
+    BoardView& show(const QStringList& arguments = {}) { return show(reminders, arguments); }
+    // The same with another reminder sink (the real scheduler, say); it must outlive the view.
+    BoardView& show(ReminderSink& sink, const QStringList& arguments = {})
     {
         settle();
-        view = std::make_unique<BoardView>(
-            context, reminders, arguments, settings.get(), &notifications);
+        view
+            = std::make_unique<BoardView>(context, sink, arguments, settings.get(), &notifications);
         view->model().setTimeZone(zone);
         view->resize(1158, 720);
         view->show();
