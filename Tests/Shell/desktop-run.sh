@@ -40,7 +40,8 @@ until_true 30 sh -c '! xdotool search --onlyvisible --name "^Tovli$" >/dev/null 
 "$app" >"$work/app-third.log" 2>&1 || fail "the third launch failed"
 until_true 30 board_visible || fail "a plain second launch did not show the board"
 kill -0 "$app_pid" || fail "the first instance is gone"
-[ "$(pgrep -c -x tovli)" = 1 ] || fail "more than one tovli runs"
+# Only this run's program counts: a Tovli the user runs elsewhere is not ours.
+[ "$(pgrep -c -f -- "^${app}( |$)")" = 1 ] || fail "more than one tovli runs"
 echo "second launches: toggled, then shown; one process"
 
 step "quit on SIGTERM saves and ends cleanly"
