@@ -22,6 +22,7 @@ private Q_SLOTS:
     void savesAboutASecondAfterTheFirstChange();
     void saveNowWritesPendingChanges();
     void automaticSavesEndAndStartFailureRuns();
+    void failedAutomaticSaveIsTriedAgainWithoutAnotherEdit();
 
 private:
     std::unique_ptr<ModelContext> m_context;
@@ -101,6 +102,28 @@ void TestAutoSaver::automaticSavesEndAndStartFailureRuns()
     QVERIFY(!TovliPersistence::save(*m_context, QStringLiteral("tasksChanged")));
     QCOMPARE(failed.posts().size(), size_t(3));
     QVERIFY(m_context->hasChanges());
+}
+
+// A save that failed (the store was locked for a moment, say) must not leave the changes
+// waiting for an edit that may never come before the session ends.
+void TestAutoSaver::failedAutomaticSaveIsTriedAgainWithoutAnotherEdit()
+{
+    LogCapture log;
+    AutoSaver saver(m_context.get());
+    QSignalSpy saved(m_context.get(), &ModelContext::didSave);
+
+    m_failing = true;
+    m_context->insert(std::make_unique<TaskItem>(QStringLiteral("a"), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines().empty(), AutoSaver::delayMs + 2000);
+    QCOMPARE(log.lines().front().text.left(23), QStringLiteral("save FAILED after autoS"));
+    QVERIFY(m_context->hasChanges());
+    QVERIFY(saver.isScheduled());
+
+    m_failing = false;
+    QVERIFY(saved.wait(AutoSaver::retryDelayMs + 2000));
+    QVERIFY(!m_context->hasChanges());
+    QCOMPARE(log.lines().back().text, QStringLiteral("save recovered after autoSave"));
+    QVERIFY(!saver.isScheduled());
 }
 
 TOVLI_TEST(TestAutoSaver)

@@ -22,7 +22,7 @@ void AutoSaver::contextChanged()
 {
     // Counted from the first unsaved change: later changes do not push the save back.
     if (m_context && m_context->hasChanges() && !m_timer.isActive())
-        m_timer.start();
+        m_timer.start(delayMs);
 }
 
 bool AutoSaver::saveNow(const QString& action)
@@ -30,5 +30,9 @@ bool AutoSaver::saveNow(const QString& action)
     m_timer.stop();
     if (!m_context)
         return true;
-    return TovliPersistence::save(*m_context, action);
+    const bool saved = TovliPersistence::save(*m_context, action);
+    // Without this the changes would wait for the next edit, which may never come.
+    if (!saved && m_context->hasChanges())
+        m_timer.start(retryDelayMs);
+    return saved;
 }

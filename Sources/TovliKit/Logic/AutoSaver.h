@@ -15,13 +15,15 @@ class AutoSaver : public QObject
 
 public:
     static constexpr int delayMs = 1000;
+    // After a failed save: its changes stay pending and are tried again this much later.
+    static constexpr int retryDelayMs = 10000;
     static inline const QString timerAction = QStringLiteral("autoSave");
     static inline const QString quitAction = QStringLiteral("quit");
 
     explicit AutoSaver(ModelContext* context, QObject* parent = nullptr);
 
     // Saves what is pending now (the shell calls it on quit). True when nothing was pending
-    // or the save succeeded.
+    // or the save succeeded; on failure the next try is scheduled.
     bool saveNow(const QString& action = quitAction);
 
     bool isScheduled() const { return m_timer.isActive(); }
