@@ -3,6 +3,7 @@
 #include "BoardColumnRow.h"
 #include "BoardViewFixture.h"
 #include "ColumnView.h"
+#include "CompactCategoryStrip.h"
 #include "TestRegistry.h"
 
 #include <QCursor>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void unclaimedClickBlursInput_data();
     void unclaimedClickBlursInput();
     void otherKeysTravelOn();
+    void closingTheBoardReachesOnlyAWholeBoard();
 };
 
 namespace {
@@ -136,6 +138,28 @@ void TestBoardKeysAndClicks::otherKeysTravelOn()
     QApplication::sendEvent(f.row(), &space);
     QVERIFY(!space.isAccepted());
     QVERIFY(!f.model().keyboardActive());
+}
+
+void TestBoardKeysAndClicks::closingTheBoardReachesOnlyAWholeBoard()
+{
+    KeyBoard f;
+    f.focusBoard();
+    QVERIFY(f.model().boardFocused());
+    // Deleting the shown window hides its pieces and takes the focus from the column row; what
+    // they report then goes to the board, which must still be a board when it arrives.
+    const QObject* board = f.view.get();
+    int reports = 0;
+    int reportsToAHalfGoneBoard = 0;
+    const auto check = [&] {
+        ++reports;
+        if (!qobject_cast<const BoardView*>(board))
+            ++reportsToAHalfGoneBoard;
+    };
+    QObject::connect(&f.model(), &BoardModel::focusChanged, check);
+    QObject::connect(f.view->categoryStrip(), &CompactCategoryStrip::framesChanged, check);
+    f.view.reset();
+    QVERIFY(reports > 0);
+    QCOMPARE(reportsToAHalfGoneBoard, 0);
 }
 
 TOVLI_TEST(TestBoardKeysAndClicks)

@@ -7,6 +7,7 @@
 #include "CategoryPaletteRow.h"
 #include "ColumnView.h"
 #include "CompactCategoryStrip.h"
+#include "TaskRowView.h"
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void paletteChoiceIsReported();
     void plusClickClosesOpenPopover();
     void tabMenuDeletesList();
+    void rowMenuOffersNoListDeletedWhileOpen();
 };
 
 namespace {
@@ -230,6 +232,36 @@ void TestCategoryStripView::tabMenuDeletesList()
         QContextMenuEvent::Mouse, f.strip()->mapFrom(f.view.get(), all), f.view->mapToGlobal(all));
     QApplication::sendEvent(f.strip(), &allEvent);
     QVERIFY(!f.strip()->tabMenu() || !f.strip()->tabMenu()->isVisible());
+}
+
+void TestCategoryStripView::rowMenuOffersNoListDeletedWhileOpen()
+{
+    StripBoard f;
+    TaskItem* task = nullptr;
+    for (TaskItem* item : f.model().allTasks()) {
+        if (item->title() == QStringLiteral("W"))
+            task = item;
+    }
+    QVERIFY(task);
+    TaskRowView* row = f.view->column(Bucket::later)->rowFor(task->idText());
+    QVERIFY(row);
+    QContextMenuEvent menuEvent(
+        QContextMenuEvent::Mouse, row->rect().center(), row->mapToGlobal(row->rect().center()));
+    QApplication::sendEvent(row, &menuEvent);
+    QAction* home = nullptr;
+    for (QMenu* menu : row->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("个人"))
+                home = action;
+        }
+    }
+    QVERIFY(home);
+
+    // Another window deletes "个人" while the menu is open; choosing it then changes nothing.
+    f.model().deleteCategory(f.home->id());
+    home->trigger();
+    f.settle();
+    QCOMPARE(task->category(), f.work);
 }
 
 TOVLI_TEST(TestCategoryStripView)

@@ -1,5 +1,7 @@
+#include "AnchoredPopover.h"
 #include "CreateTaskCard.h"
 #include "GrowingTextView.h"
+#include "ListPickerView.h"
 #include "PanelChip.h"
 #include "PanelHost.h"
 #include "PanelStyle.h"
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void chipsShowTheChoice();
     void morphSpringsFromTheCorner();
     void titleFieldStaysWithinThreeLines();
+    void openListPopoverFollowsTheLists();
 };
 
 void TestCreateTaskPanel::closedCardIgnoresSaveAndEscape()
@@ -208,6 +211,32 @@ void TestCreateTaskPanel::titleFieldStaysWithinThreeLines()
     QCOMPARE(field->height(), line + 16);
     p.panel->model()->setTitle(QStringLiteral("很长的标题").repeated(30));
     QTRY_COMPARE(field->height(), 3 * line + 16);
+}
+
+void TestCreateTaskPanel::openListPopoverFollowsTheLists()
+{
+    ShownPanel p;
+    QVERIFY(p.ready());
+    CreateTaskPanelModel* model = p.panel->model();
+    model->openPanel();
+    p.panel->finishMorph();
+    model->openListPicker();
+    AnchoredPopover* popover = p.panel->card()->listPopover();
+    QVERIFY(popover->isVisible());
+    auto rowIds = [popover] {
+        QList<std::optional<QUuid>> ids;
+        if (const auto* view = qobject_cast<const ListPickerView*>(popover->content())) {
+            for (const ListPickerView::Row& row : view->rows())
+                ids.append(row.id);
+        }
+        return ids;
+    };
+    QCOMPARE(rowIds(), (QList<std::optional<QUuid>> { p.work->id(), p.home->id(), std::nullopt }));
+
+    // "生活" is deleted while the popover shows it: the board hands over the lists left.
+    p.panel->setCategories({ p.work.get() });
+    QVERIFY(popover->isVisible());
+    QCOMPARE(rowIds(), (QList<std::optional<QUuid>> { p.work->id(), std::nullopt }));
 }
 
 TOVLI_TEST(TestCreateTaskPanel)

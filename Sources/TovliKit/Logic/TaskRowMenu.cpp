@@ -49,8 +49,9 @@ QList<MenuEntry> TaskRowMenu::entries(
         entry.symbol
             = current && current->id() == list->id() ? QStringLiteral("checkmark") : QString();
         // The menu outlives the moment it was built in; a list deleted meanwhile is not offered.
+        // The store keeps deleted records alive, so the pointer alone does not tell.
         entry.action = [assign, guarded = QPointer<TaskCategory>(list)] {
-            if (guarded)
+            if (guarded && !guarded->isDeleted())
                 assign(guarded.data());
         };
         lists.children.append(entry);

@@ -161,6 +161,9 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
 BoardView::~BoardView()
 {
     qApp->removeEventFilter(this);
+    // Hidden while still whole: a shown board closed by ~QWidget would hide its children and
+    // move the focus only then, and their signals would reach a board that is half gone.
+    hide();
 }
 
 ColumnView* BoardView::column(Bucket bucket) const

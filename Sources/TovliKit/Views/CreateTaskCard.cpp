@@ -330,8 +330,18 @@ void CreateTaskCard::syncPopovers()
         showDatePopover();
     if (model.timePickerOpen() && !m_timePopover->isVisible())
         showTimePopover();
-    if (model.listPickerOpen() && !m_listPopover->isVisible())
-        showListPopover();
+    if (model.listPickerOpen()) {
+        const auto* shown = qobject_cast<const ListPickerView*>(m_listPopover->content());
+        QList<std::optional<QUuid>> shownIds;
+        if (m_listPopover->isVisible() && shown) {
+            for (const ListPickerView::Row& row : shown->rows())
+                shownIds.append(row.id);
+        }
+        // The board's lists changed under the open popover (one deleted from the strip, say):
+        // it offers the lists there are now, not the ones it opened with.
+        if (!m_listPopover->isVisible() || shownIds != model.listRows())
+            showListPopover();
+    }
 }
 
 void CreateTaskCard::showDatePopover()
