@@ -75,8 +75,9 @@ void PanelStyle::paintGlass(
         const QRectF spread = shape.adjusted(-i * 0.8, -i * 0.5, i * 0.8, i * 1.1);
         painter.drawRoundedRect(spread, radius + i * 0.8, radius + i * 0.8);
     }
-    QColor fill = dark ? QColor(0x2A, 0x29, 0x27) : QColor(0xFC, 0xFC, 0xFB);
-    fill.setAlphaF(dark ? 0.94 : 0.93);
+    // Opaque: nothing can blur what lies behind, and rows showing through the card would be
+    // read as part of it. The shadow and rims still give the glass its edge.
+    const QColor fill = dark ? QColor(0x2A, 0x29, 0x27) : QColor(0xFC, 0xFC, 0xFB);
     painter.setBrush(fill);
     painter.drawRoundedRect(shape, radius, radius);
     // Hairline outside, light rim inside: the edge of the glass.
