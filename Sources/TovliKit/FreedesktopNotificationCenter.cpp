@@ -118,6 +118,10 @@ void FreedesktopNotificationCenter::add(const Request& request, AddHandler done)
 
 void FreedesktopNotificationCenter::removePendingRequests(const QStringList& identifiers)
 {
+    // A request whose minute has begun counts as delivered, as it would have been while we
+    // were not running: the launch re-sync removes the requests of passed reminders.
+    for (const Request& request : m_schedule.takeDue(Clock::now(), zone()))
+        show(request);
     m_schedule.remove(identifiers);
     checkDue();
 }

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void reminderReachesTheServerWithItsButtons();
     void onlyTheServersOwnSignalsAnswer();
     void reminderMissedWhileAwayFiresOnceAtStart();
+    void launchResyncDoesNotDropAMissedReminder();
     void cleanup();
 
 private:
@@ -254,6 +255,36 @@ void TestFreedesktopNotificationCenter::reminderMissedWhileAwayFiresOnceAtStart(
     }
     QCOMPARE(m_server->notified.size(), size_t(1));
     QCOMPARE(m_server->notified.front().summary, QStringLiteral("错过的提醒"));
+}
+
+void TestFreedesktopNotificationCenter::launchResyncDoesNotDropAMissedReminder()
+{
+    startServer();
+    const QString path = m_dir.filePath(QStringLiteral("launch.json"));
+    ModelContext context;
+    TaskItem* task = context.insert(std::make_unique<TaskItem>(QStringLiteral("取快递"), 0));
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    task->setReminderAt(QDateTime(yesterday.date(), QTime(9, 0)));
+    UserNotificationCenter::Request missed;
+    missed.identifier = task->idText();
+    missed.content.title = task->title();
+    missed.content.categoryIdentifier = ReminderScheduler::categoryId;
+    missed.content.userInfo.insert(QStringLiteral("taskId"), task->idText());
+    missed.trigger = { yesterday.date(), 9, 0 };
+    QVERIFY(!NotificationSchedule(path).add(missed));
+
+    // The launch sequence: categories, then the re-sync of every task, in the centre's first
+    // turn. The task's reminder time has passed, so the re-sync removes its request.
+    for (int start = 0; start < 2; ++start) {
+        FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), path);
+        ReminderScheduler scheduler(center);
+        scheduler.registerCategories();
+        scheduler.syncAll(context);
+        QTest::qWait(500);
+    }
+    QCOMPARE(m_server->notified.size(), size_t(1));
+    QCOMPARE(m_server->notified.front().summary, QStringLiteral("取快递"));
+    QVERIFY(NotificationSchedule(path).pending().empty());
 }
 
 TOVLI_TEST(TestFreedesktopNotificationCenter)

@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestSingleInstance : public QObject
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void secondListenerIsRefused();
     void leftoverSocketIsReplaced();
     void nothingRunningMeansNoDelivery();
+    void anotherUsersListenerIsNotUs();
 
 private:
     QString name() const { return m_dir->filePath(QStringLiteral("tovli.instance")); }
@@ -129,6 +133,43 @@ void TestSingleInstance::nothingRunningMeansNoDelivery()
     QVERIFY(!SingleInstance(name()).sendToRunning(SingleInstance::Command::show, 200));
     const QString fallback = SingleInstance::defaultServerName();
     QVERIFY(fallback.endsWith(QStringLiteral(".instance")));
+}
+
+void TestSingleInstance::anotherUsersListenerIsNotUs()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to listen as another user");
+    // A shared folder, as /tmp is when there is no private runtime folder.
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 01777) == 0);
+    const QByteArray path = QFile::encodeName(name());
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Another user's program that took our name first and accepts anything.
+        char done = 0;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::setuid(65534) == 0 && fd >= 0
+            && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::listen(fd, 4) == 0)
+            done = 1;
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &done, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char listening = 0;
+    const ssize_t got = ::read(ready[0], &listening, 1);
+    ::close(ready[0]);
+    const bool delivered = SingleInstance(name()).sendToRunning(SingleInstance::Command::show, 200);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    QVERIFY(got == 1 && listening == 1);
+    QVERIFY(!delivered);
 }
 
 TOVLI_TEST(TestSingleInstance)

@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDebug>
 
 namespace {
@@ -94,12 +95,16 @@ void PortalHotKeyBackend::registerHotKey(QKeyCombination key, quint32 hotKeyID)
         portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
     call << QVariantMap { { QStringLiteral("handle_token"), token },
         { QStringLiteral("session_handle_token"), token } };
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        qWarning().noquote() << QStringLiteral(
-            "[Tovli] GlobalShortcuts CreateSession failed (status -1: %1); hotkey will not fire.")
-                                    .arg(reply.errorName());
-    }
+    // Never waited for: a portal that is slow to start must not hold up the launch.
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* reply) {
+        reply->deleteLater();
+        if (reply->isError()) {
+            qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts CreateSession failed "
+                                                   "(status -1: %1); hotkey will not fire.")
+                                        .arg(reply->error().name());
+        }
+    });
 }
 
 void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& results)
@@ -122,13 +127,16 @@ void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& resul
         portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_sessionHandle)) << QVariant::fromValue(shortcuts)
          << QString() << QVariantMap { { QStringLiteral("handle_token"), token } };
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts BindShortcuts failed "
-                                               "(status -1: %1); the combo may be taken — use "
-                                               "the tray icon.")
-                                    .arg(reply.errorName());
-    }
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* reply) {
+        reply->deleteLater();
+        if (reply->isError()) {
+            qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts BindShortcuts failed "
+                                                   "(status -1: %1); the combo may be taken — "
+                                                   "use the tray icon.")
+                                        .arg(reply->error().name());
+        }
+    });
 }
 
 void PortalHotKeyBackend::shortcutsBound(uint response, const QVariantMap&)

@@ -67,6 +67,9 @@ bool SingleInstance::sendToRunning(Command command, int timeoutMs) const
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // Another user's listener under our name (in a shared folder) is not a running Tovli.
+    if (!peerIsSameUser(&socket))
+        return false;
     socket.write(word(command) + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
