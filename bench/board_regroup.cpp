@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "MixedBoard.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,8 +29,7 @@ public:
     void removePending(const QString&) override { }
 };
 
-// A mixed board: a fifth each in today, this week, planned on other days, done and later,
-// a third of them in one of three lists.
+// A mixed board, a third of it in one of three lists.
 void fill(ModelContext& context, int count, const QDateTime& now, const Calendar& calendar)
 {
     TaskCategory* lists[3];
@@ -37,22 +38,7 @@ void fill(ModelContext& context, int count, const QDateTime& now, const Calendar
             std::make_unique<TaskCategory>(QStringLiteral("list %1").arg(i), "3E63DD", i + 1));
     for (int i = 0; i < count; ++i) {
         auto task = std::make_unique<TaskItem>(QStringLiteral("task %1").arg(i), i * 1024);
-        switch (i % 5) {
-        case 0:
-            task->move(Bucket::today, now, calendar);
-            break;
-        case 1:
-            task->move(Bucket::thisWeek, now, calendar);
-            break;
-        case 2:
-            task->schedule(now.addDays(i % 20 - 10), now, calendar);
-            break;
-        case 3:
-            task->setCompleted(true, now);
-            break;
-        default:
-            break;
-        }
+        planMixed(*task, i, now, calendar);
         if (i % 3 == 0)
             task->setCategory(lists[(i / 3) % 3]);
         context.insert(std::move(task));

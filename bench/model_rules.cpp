@@ -4,6 +4,8 @@
 #include "TaskItem.h"
 #include "TaskReorder.h"
 
+#include "MixedBoard.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,22 +22,7 @@ std::vector<std::unique_ptr<TaskItem>> makeBoard(
     tasks.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         auto task = std::make_unique<TaskItem>(QStringLiteral("task %1").arg(i), i);
-        switch (i % 5) {
-        case 0:
-            task->move(Bucket::today, now.addDays(-(i % 9)), calendar);
-            break;
-        case 1:
-            task->move(Bucket::thisWeek, now, calendar);
-            break;
-        case 2:
-            task->schedule(now.addDays(i % 20 - 10), now, calendar);
-            break;
-        case 3:
-            task->move(Bucket::done, now, calendar);
-            break;
-        default:
-            break;
-        }
+        planMixed(*task, i, now, calendar);
         tasks.push_back(std::move(task));
     }
     return tasks;

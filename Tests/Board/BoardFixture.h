@@ -7,6 +7,7 @@
 #include "NotificationCenter.h"
 #include "NotificationName.h"
 #include "NotificationRecorder.h"
+#include "PlacedTask.h"
 #include "RecordingReminderSink.h"
 #include "RecordingSoundSink.h"
 #include "SqliteStore.h"
@@ -41,13 +42,7 @@ struct BoardFixture {
     TaskItem* add(const QString& title, qint64 sortIndex, Bucket bucket = Bucket::later,
         TaskCategory* list = nullptr)
     {
-        auto task = std::make_unique<TaskItem>(title, sortIndex);
-        if (bucket == Bucket::done)
-            task->setCompleted(true, start);
-        else
-            task->move(bucket, start, calendar);
-        task->setCategory(list);
-        return context.insert(std::move(task));
+        return insertPlacedTask(context, title, sortIndex, bucket, list, start, calendar);
     }
 
     TaskCategory* addList(const QString& name, qint64 sortIndex)

@@ -9,6 +9,7 @@
 #include "NotificationCenter.h"
 #include "NotificationName.h"
 #include "NotificationRecorder.h"
+#include "PlacedTask.h"
 #include "RecordingReminderSink.h"
 #include "RecordingSoundSink.h"
 #include "SqliteStore.h"
@@ -65,13 +66,7 @@ struct BoardViewFixture {
     TaskItem* add(const QString& title, qint64 sortIndex, Bucket bucket = Bucket::later,
         TaskCategory* list = nullptr)
     {
-        auto task = std::make_unique<TaskItem>(title, sortIndex);
-        if (bucket == Bucket::done)
-            task->setCompleted(true, start);
-        else
-            task->move(bucket, start, calendar);
-        task->setCategory(list);
-        return context.insert(std::move(task));
+        return insertPlacedTask(context, title, sortIndex, bucket, list, start, calendar);
     }
 
     TaskCategory* addList(

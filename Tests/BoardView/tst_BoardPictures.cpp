@@ -6,6 +6,7 @@
 #include "CompactCategoryStrip.h"
 #include "CompletedButton.h"
 #include "DemoData.h"
+#include "PicturePalette.h"
 #include "TestRegistry.h"
 
 #include <QDir>
@@ -25,17 +26,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QPalette paletteFor(bool dark)
-{
-    QPalette p;
-    p.setColor(QPalette::Window, dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xEF, 0xEF, 0xEF));
-    p.setColor(QPalette::WindowText, dark ? QColor(0xEE, 0xEE, 0xEC) : QColor(0x21, 0x20, 0x1C));
-    p.setColor(QPalette::Text, dark ? QColor(0xEE, 0xEE, 0xEC) : QColor(0x21, 0x20, 0x1C));
-    p.setColor(QPalette::Base, dark ? QColor(0x2B, 0x2B, 0x2B) : Qt::white);
-    p.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xFF));
-    return p;
-}
 
 // The board with its open popovers drawn where they hang from their controls. The offscreen
 // screen is smaller than the board, so they are placed as on a screen without edges.
@@ -73,7 +63,7 @@ void TestBoardPictures::render()
     QDir().mkpath(folder);
     const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
     const QPalette before = QApplication::palette();
-    QApplication::setPalette(paletteFor(dark));
+    QApplication::setPalette(picturePalette(dark));
 
     BoardViewFixture f;
     DemoData::seedIfEmpty(f.context);

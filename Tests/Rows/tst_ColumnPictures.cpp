@@ -1,6 +1,7 @@
 #include "ColumnView.h"
 #include "GlassWindowBackground.h"
 #include "ManualClock.h"
+#include "PicturePalette.h"
 #include "RowFixture.h"
 #include "TaskDragPreview.h"
 #include "TestRegistry.h"
@@ -25,16 +26,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QPalette paletteFor(bool dark)
-{
-    QPalette p;
-    p.setColor(QPalette::Window, dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xEF, 0xEF, 0xEF));
-    p.setColor(QPalette::WindowText, dark ? QColor(0xEE, 0xEE, 0xEC) : QColor(0x21, 0x20, 0x1C));
-    p.setColor(QPalette::Base, dark ? QColor(0x2B, 0x2B, 0x2B) : Qt::white);
-    p.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xFF));
-    return p;
-}
 
 class Board : public QWidget
 {
@@ -87,7 +78,7 @@ void TestColumnPictures::render()
 
     BoardDragState drag;
     Board board;
-    board.setPalette(paletteFor(dark));
+    board.setPalette(picturePalette(dark));
     board.resize(760, 720);
     auto* layout = new QHBoxLayout(&board);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,11 +113,11 @@ void TestColumnPictures::render()
         board.grab().save(folder + QStringLiteral("/scrolled-") + suffix + QStringLiteral(".png")));
 
     QImage card(420, 130, QImage::Format_ARGB32_Premultiplied);
-    card.fill(paletteFor(dark).color(QPalette::Window));
+    card.fill(picturePalette(dark).color(QPalette::Window));
     {
         QPainter p(&card);
         TaskDragPreview::paintCard(
-            p, QRectF(20, 20, 380, 90), *f.tasks[3], false, paletteFor(dark));
+            p, QRectF(20, 20, 380, 90), *f.tasks[3], false, picturePalette(dark));
     }
     QVERIFY(card.save(folder + QStringLiteral("/card-") + suffix + QStringLiteral(".png")));
 }
