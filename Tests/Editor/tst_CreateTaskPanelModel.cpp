@@ -1,4 +1,5 @@
 #include "CreateTaskPanelModel.h"
+#include "ScheduleRules.h"
 #include "ManualClock.h"
 #include "NotificationCenter.h"
 #include "NotificationName.h"
@@ -398,16 +399,16 @@ void TestCreateTaskPanelModel::defaultTime()
 {
     QFETCH(QDateTime, now);
     QFETCH(QDateTime, expected);
-    QCOMPARE(CreateTaskPanelModel::defaultTime(now, PanelHost::calendar()), expected);
+    QCOMPARE(ScheduleRules::defaultTime(now, PanelHost::calendar()), expected);
 }
 
 void TestCreateTaskPanelModel::tomorrowAcrossMidnight()
 {
     const Calendar calendar = PanelHost::calendar();
     const QDateTime before
-        = CreateTaskPanelModel::tomorrow(PanelHost::at(2026, 3, 10, 23, 59, 59), calendar);
+        = ScheduleRules::tomorrow(PanelHost::at(2026, 3, 10, 23, 59, 59), calendar);
     const QDateTime after
-        = CreateTaskPanelModel::tomorrow(PanelHost::at(2026, 3, 11, 0, 0, 0), calendar);
+        = ScheduleRules::tomorrow(PanelHost::at(2026, 3, 11, 0, 0, 0), calendar);
     QCOMPARE(before, PanelHost::at(2026, 3, 11, 0, 0));
     QCOMPARE(after, PanelHost::at(2026, 3, 12, 0, 0));
 }

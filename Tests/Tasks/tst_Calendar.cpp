@@ -12,6 +12,8 @@ private Q_SLOTS:
     void startOfDayIsLocalMidnight_data();
     void startOfDayIsLocalMidnight();
     void addingDaysKeepsWallClock();
+    void dateTimeMovesGapTimesForward_data();
+    void dateTimeMovesGapTimesForward();
 };
 
 void TestCalendar::isoWeeksMatchQt()
@@ -63,6 +65,45 @@ void TestCalendar::addingDaysKeepsWallClock()
     const QDateTime next = calendar.addingDays(eve, 1);
     QCOMPARE(calendar.local(next).time(), QTime(9, 0));
     QCOMPARE(eve.secsTo(next), 23 * 3600); // the night lost an hour
+}
+
+void TestCalendar::dateTimeMovesGapTimesForward_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expectedUtc");
+
+    QTest::newRow("ordinary time") << "Europe/Berlin" << QDate(2026, 3, 28) << QTime(2, 30)
+                                   << "2026-03-28T01:30:00Z";
+    QTest::newRow("inside the spring gap") << "Europe/Berlin" << QDate(2026, 3, 29)
+                                           << QTime(2, 30) << "2026-03-29T01:30:00Z";
+    QTest::newRow("first minute of the gap") << "Europe/Berlin" << QDate(2026, 3, 29)
+                                             << QTime(2, 0) << "2026-03-29T01:00:00Z";
+    QTest::newRow("just after the gap") << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(3, 0)
+                                        << "2026-03-29T01:00:00Z";
+    QTest::newRow("repeated autumn hour keeps a valid time") << "Europe/Berlin"
+                                                            << QDate(2026, 10, 25) << QTime(2, 30)
+                                                            << "";
+    QTest::newRow("midnight gap") << "America/Sao_Paulo" << QDate(2018, 11, 4) << QTime(0, 30)
+                                  << "2018-11-04T03:30:00Z";
+    QTest::newRow("a day the zone skipped") << "Pacific/Apia" << QDate(2011, 12, 30)
+                                            << QTime(9, 0) << "2011-12-30T19:00:00Z";
+}
+
+void TestCalendar::dateTimeMovesGapTimesForward()
+{
+    QFETCH(QString, zone);
+    QFETCH(QDate, day);
+    QFETCH(QTime, time);
+    QFETCH(QString, expectedUtc);
+    const Calendar calendar = Calendar::iso8601(QTimeZone(zone.toUtf8()));
+    const QDateTime result = calendar.dateTime(day, time);
+    QVERIFY(result.isValid());
+    if (expectedUtc.isEmpty())
+        QCOMPARE(calendar.local(result).time(), time);
+    else
+        QCOMPARE(result.toUTC().toString(Qt::ISODate), expectedUtc);
 }
 
 TOVLI_TEST(TestCalendar)

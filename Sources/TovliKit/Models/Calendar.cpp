@@ -56,7 +56,16 @@ QDateTime Calendar::addingDays(const QDateTime& time, int days) const
 
 QDateTime Calendar::dateTime(QDate day, QTime time) const
 {
-    return QDateTime(day, time, m_timeZone);
+    const QDateTime exact(day, time, m_timeZone);
+    if (exact.isValid() || !day.isValid() || !time.isValid())
+        return exact;
+    // The wall time falls into a skipped stretch (a daylight-saving gap, or a day the zone
+    // dropped): read it with the offset in force before the jump, which lands the same distance
+    // past the jump, as a clock that was not moved would show it.
+    const qint64 wall = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
+    const int before
+        = m_timeZone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - 2 * 86400, QTimeZone::utc()));
+    return QDateTime::fromSecsSinceEpoch(wall - before, QTimeZone::utc()).toTimeZone(m_timeZone);
 }
 
 QDate Calendar::startOfWeek(QDate day) const

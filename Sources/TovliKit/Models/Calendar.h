@@ -30,7 +30,9 @@ public:
     bool isSameDay(const QDateTime& a, const QDateTime& b) const;
     // The same wall-clock time `days` calendar days later (or earlier); not 24 h steps.
     QDateTime addingDays(const QDateTime& time, int days) const;
-    // A wall-clock time on a day in this calendar's zone.
+    // A wall-clock time on a day in this calendar's zone. A time the zone skips (inside a
+    // daylight-saving gap) moves forward by the gap: 02:30 on a spring-forward night is 03:30.
+    // Every place that joins a day and a clock time goes through here.
     QDateTime dateTime(QDate day, QTime time) const;
 
     struct WeekOfYear {

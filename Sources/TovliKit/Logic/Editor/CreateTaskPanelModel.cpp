@@ -1,5 +1,7 @@
 #include "CreateTaskPanelModel.h"
 
+#include "ScheduleRules.h"
+
 #include "Clock.h"
 #include "NotificationCenter.h"
 #include "NotificationName.h"
@@ -90,48 +92,7 @@ QDateTime CreateTaskPanelModel::today() const
 
 QDateTime CreateTaskPanelModel::tomorrow() const
 {
-    return tomorrow(Clock::now(), m_calendar);
-}
-
-QDateTime CreateTaskPanelModel::tomorrow(const QDateTime& now, const Calendar& calendar)
-{
-    const QDate next = calendar.date(now).addDays(1);
-    if (!next.isValid())
-        return calendar.startOfDay(now);
-    return calendar.startOfDay(next);
-}
-
-QDateTime CreateTaskPanelModel::defaultTime(const QDateTime& now, const Calendar& calendar)
-{
-    const QDateTime local = calendar.local(now);
-    QDate day = local.date();
-    int hour = local.time().hour();
-    int minute = local.time().minute();
-    if (minute < 30) {
-        minute = 30;
-    } else {
-        hour += 1;
-        minute = 0;
-    }
-    if (hour == 24) {
-        hour = 0;
-        day = day.addDays(1);
-    }
-    const QDateTime result = calendar.dateTime(day, QTime(hour, minute));
-    return result.isValid() ? result : now;
-}
-
-std::optional<QDateTime> CreateTaskPanelModel::resolvedReminder(const std::optional<QDateTime>& day,
-    const std::optional<QDateTime>& time, const QDateTime& now, const Calendar& calendar)
-{
-    if (!time)
-        return std::nullopt;
-    const QDate base = calendar.date(day ? *day : calendar.startOfDay(now));
-    const QTime clock = calendar.local(*time).time();
-    const QDateTime result = calendar.dateTime(base, QTime(clock.hour(), clock.minute()));
-    if (!result.isValid())
-        return std::nullopt;
-    return result;
+    return ScheduleRules::tomorrow(Clock::now(), m_calendar);
 }
 
 bool CreateTaskPanelModel::canCreate() const
@@ -153,12 +114,12 @@ bool CreateTaskPanelModel::editDirty() const
 
 std::optional<QDateTime> CreateTaskPanelModel::resolvedReminder() const
 {
-    return resolvedReminder(m_day, m_time, Clock::now(), m_calendar);
+    return ScheduleRules::reminder(m_day, m_time, Clock::now(), m_calendar);
 }
 
 QDateTime CreateTaskPanelModel::defaultTime() const
 {
-    return defaultTime(Clock::now(), m_calendar);
+    return ScheduleRules::defaultTime(Clock::now(), m_calendar);
 }
 
 std::optional<QDateTime> CreateTaskPanelModel::customDay() const
@@ -167,7 +128,7 @@ std::optional<QDateTime> CreateTaskPanelModel::customDay() const
         return std::nullopt;
     const QDateTime now = Clock::now();
     if (m_calendar.isSameDay(*m_day, now)
-        || m_calendar.isSameDay(*m_day, tomorrow(now, m_calendar)))
+        || m_calendar.isSameDay(*m_day, ScheduleRules::tomorrow(now, m_calendar)))
         return std::nullopt;
     return m_day;
 }

@@ -70,7 +70,7 @@ public:
     bool listPickerOpen() const { return m_listPickerOpen; }
     const Calendar& calendar() const { return m_calendar; }
 
-    // --- Rules, read at the current time (Clock::now()).
+    // --- Rules, read at the current time (Clock::now()); the pure forms are ScheduleRules.
     QDateTime today() const;
     QDateTime tomorrow() const;
     bool canCreate() const;
@@ -85,12 +85,6 @@ public:
     std::optional<QString> colorHex(const std::optional<QUuid>& listId) const;
     // The rows of the list popover: every list in order, then none.
     QList<std::optional<QUuid>> listRows() const;
-
-    // --- The same rules as pure functions of `now`.
-    static QDateTime tomorrow(const QDateTime& now, const Calendar& calendar);
-    static QDateTime defaultTime(const QDateTime& now, const Calendar& calendar);
-    static std::optional<QDateTime> resolvedReminder(const std::optional<QDateTime>& day,
-        const std::optional<QDateTime>& time, const QDateTime& now, const Calendar& calendar);
 
     // --- Operations.
     void openPanel();
