@@ -45,4 +45,14 @@ std::optional<QDateTime> reminder(const std::optional<QDateTime>& day,
     return result;
 }
 
+std::optional<QDateTime> dayForPickedTime(const std::optional<QDateTime>& day,
+    const QDateTime& time, const QDateTime& now, const Calendar& calendar)
+{
+    const QDate base = calendar.date(day ? *day : now);
+    const QDate picked = calendar.date(time);
+    if (picked > base)
+        return calendar.startOfDay(picked);
+    return day;
+}
+
 } // namespace ScheduleRules
