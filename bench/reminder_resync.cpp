@@ -47,7 +47,28 @@ struct Fixture {
     }
 };
 
-// What each scheduling step did: remove the task's request, then add its new one.
+// The launch's re-sync: one change for all of them, one durable write.
+void BM_ResyncInOneBatch(benchmark::State& state)
+{
+    Fixture fixture;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto next = requests(++round);
+        const int writes = fixture.center.schedule().writes();
+        state.ResumeTiming();
+        fixture.center.updatePendingRequests({}, next, {});
+        state.PauseTiming();
+        if (fixture.center.schedule().writes() != writes + 1)
+            state.SkipWithError("not one write");
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ResyncInOneBatch)->Unit(benchmark::kMillisecond);
+
+// What each scheduling step of a re-sync did before: remove the task's request, then add its
+// new one, each written at once.
 void BM_ResyncOneByOne(benchmark::State& state)
 {
     Fixture fixture;
