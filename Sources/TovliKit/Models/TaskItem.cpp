@@ -25,7 +25,9 @@ TaskItem::~TaskItem() = default;
 
 QString TaskItem::idText() const
 {
-    return m_fields.id.toString(QUuid::WithoutBraces).toUpper();
+    if (m_idText.isEmpty())
+        m_idText = m_fields.id.toString(QUuid::WithoutBraces).toUpper();
+    return m_idText;
 }
 
 template<typename Write> void TaskItem::write(Write&& assign)
