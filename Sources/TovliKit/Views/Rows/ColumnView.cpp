@@ -104,6 +104,10 @@ ColumnView::~ColumnView()
 
 void ColumnView::setInputs(const Inputs& inputs)
 {
+    // The board hands the same inputs on many occasions; a task's own changes arrive through
+    // its row and its watch.
+    if (m_hasInputs && inputs == m_inputs)
+        return;
     const bool scrollReset = m_hasInputs && inputs.scrollResetKey != m_inputs.scrollResetKey;
     if (inputs.compact != m_inputs.compact)
         m_heights.clear();

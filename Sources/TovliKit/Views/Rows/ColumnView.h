@@ -59,6 +59,8 @@ public:
         bool compact = false;
         // A change (not the first value) scrolls the list back to its top.
         QString scrollResetKey;
+
+        bool operator==(const Inputs&) const = default;
     };
 
     // Reads the shared drag state (not owned) and follows its changes.
