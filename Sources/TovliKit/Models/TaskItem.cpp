@@ -25,9 +25,7 @@ TaskItem::~TaskItem() = default;
 
 QString TaskItem::idText() const
 {
-    if (m_idText.isEmpty())
-        m_idText = m_fields.id.toString(QUuid::WithoutBraces).toUpper();
-    return m_idText;
+    return m_fields.id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 template<typename Write> void TaskItem::write(Write&& assign)

@@ -87,8 +87,6 @@ private:
     template<typename Write> void write(Write&& assign);
 
     TaskFields m_fields;
-    // The id never changes; its text is asked for often (rows, requests, saves).
-    mutable QString m_idText;
     TaskCategory* m_category = nullptr;
     ModelContext* m_context = nullptr;
     qint64 m_rowId = 0;

@@ -211,10 +211,8 @@ void ColumnView::relayout()
     m_entries = ColumnEntry::entries(m_inputs.tasks, m_inputs.bucket, dragged, target);
     const QString dragKey
         = ColumnEntry::dragKey(m_dragState ? m_dragState->draggingId() : std::nullopt, target);
-    QStringList taskIds;
-    taskIds.reserve(int(m_inputs.tasks.size()));
-    for (const TaskItem* task : m_inputs.tasks)
-        taskIds.append(task->idText());
+    // Tasks by identity: their id texts are made only for rows that need them.
+    const std::vector<const TaskItem*> taskIds(m_inputs.tasks.begin(), m_inputs.tasks.end());
 
     // Which change animates: a new drag situation on the drag spring, a new order of tasks on
     // the list spring; anything else (a width, an edited title) lays out at once.
@@ -244,15 +242,21 @@ void ColumnView::relayout()
 
     std::vector<Slot> next;
     next.reserve(m_entries.size());
-    QHash<QString, int> previous;
+    // A slot is its task's, or the ghost's (one per column at most).
+    const auto key = [](const ColumnEntry& entry) {
+        return QPair<const TaskItem*, bool>(
+            entry.kind == ColumnEntry::Kind::ghost ? nullptr : entry.task,
+            entry.kind == ColumnEntry::Kind::ghost);
+    };
+    QHash<QPair<const TaskItem*, bool>, int> previous;
+    previous.reserve(qsizetype(m_slots.size()));
     for (int i = 0; i < int(m_slots.size()); ++i)
-        previous.insert(m_slots[i].entry.id(), i);
+        previous.insert(key(m_slots[i].entry), i);
     std::vector<bool> kept(m_slots.size(), false);
 
     for (const ColumnEntry& entry : m_entries) {
-        const QString id = entry.id();
         Slot slot;
-        const auto found = previous.constFind(id);
+        const auto found = previous.constFind(key(entry));
         if (found != previous.constEnd()) {
             slot = m_slots[*found];
             kept[*found] = true;

@@ -166,7 +166,7 @@ private:
 
     std::vector<ColumnEntry> m_entries;
     QString m_dragKey;
-    QStringList m_taskIds;
+    std::vector<const TaskItem*> m_taskIds;
     std::vector<Slot> m_slots;
     QList<Leaving> m_leaving;
     QHash<const TaskItem*, QPair<int, double>> m_heights;
