@@ -43,14 +43,20 @@ for round in $(seq "$rounds"); do
     t0=$(now_ns)
     "$program" --stay >"$out" 2>"$work/app$size.$round.log" &
     pid=$!
-    # The paint is waited for however long it takes (minutes for a slow start).
-    until grep -q content-painted "$out" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
+    # The CPU and memory are taken at +3 s whether or not the board has painted by then; the
+    # paint is waited for however long it takes (a minute for a slow start).
+    painted= cpu3= pss3=
+    while kill -0 "$pid" 2>/dev/null && { [ -z "$painted" ] || [ -z "$cpu3" ]; }; do
+      if [ -z "$cpu3" ] && [ "$(now_ns)" -ge $((t0 + 3000000000)) ]; then
+        cpu3=$(ticks "$pid")
+        pss3=$(pss_kib "$pid")
+      fi
+      if [ -z "$painted" ] && grep -q content-painted "$out" 2>/dev/null; then
+        painted=$(awk -v s="$t0" '/content-painted/ { printf "%.0f", ($2 * 1e9 - s) / 1e6 }' "$out")
+      fi
       sleep 0.01
     done
-    painted=$(awk -v s="$t0" '/content-painted/ { printf "%.0f", ($2 * 1e9 - s) / 1e6 }' "$out")
-    sleep_until $((t0 + 3000000000))
-    cpu3=$(ticks "$pid")
-    pss3=$(pss_kib "$pid")
+    [ -n "$painted" ] && [ -n "$cpu3" ] || fail "the program ended early ($size tasks)"
     idle=-
     if [ "$round" = 1 ]; then
       sleep_until $((t0 + (3 + idle_s) * 1000000000))
