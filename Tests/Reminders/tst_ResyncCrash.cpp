@@ -1,7 +1,7 @@
+#include "KilledChild.h"
 #include "NotificationSchedule.h"
 #include "TestRegistry.h"
 
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,25 +22,12 @@ void TestResyncCrash::killedWhileResyncingLosesNoPendingRequest()
 
     // Several children on the same file, each killed at another point of its loop.
     for (int round = 0; round < 4; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(TOVLI_RESYNC_CRASH_CHILD), { path, QString::number(count) });
-        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-        QByteArray output;
         const qint64 target = 3 + 2 * round;
-        qint64 seen = 0;
-        while (seen < target) {
-            QVERIFY2(child.waitForReadyRead(20000), child.readAllStandardError().constData());
-            output += child.readAllStandardOutput();
-            const QList<QByteArray> lines = output.trimmed().split('\n');
-            seen = lines.isEmpty() ? seen : lines.last().toLongLong();
-        }
-        child.kill(); // SIGKILL
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        output += child.readAllStandardOutput();
-        // A re-sync is known to have returned once its line ended.
-        const QList<QByteArray> lines = output.left(output.lastIndexOf('\n')).split('\n');
-        const qint64 lastReturned = lines.last().toLongLong();
+        QString error;
+        const auto returned = KilledChild::runUntil(QStringLiteral(TOVLI_RESYNC_CRASH_CHILD),
+            { path, QString::number(count) }, target, error);
+        QVERIFY2(returned, qPrintable(error));
+        const qint64 lastReturned = *returned;
         QVERIFY(lastReturned >= target);
 
         // Every request is still there, all of them from one whole re-sync: the last that
