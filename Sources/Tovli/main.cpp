@@ -1,13 +1,7 @@
 #include "AppDelegate.h"
-#include "BoardModel.h"
-#include "BoardView.h"
-#include "DesktopSystemEvents.h"
-#include "FreedesktopNotificationCenter.h"
-#include "GlobalHotKey.h"
-#include "ShellSeams.h"
+#include "DesktopShell.h"
 #include "SingleInstance.h"
 #include "StoreError.h"
-#include "SystemTrayItem.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -40,30 +34,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "[Tovli] cannot listen for other launches; running alone anyway\n");
     }
 
-    FreedesktopNotificationCenter notifications;
-    const auto systemEvents = DesktopSystemEvents::create();
-    ShellSeams seams;
-
-    AppDelegate::Services services;
-    services.notifications = &notifications;
-    services.systemEvents = systemEvents.get();
-    services.seams = &seams;
-    services.boardContent
-        = [&arguments, &systemEvents](ModelContext& container, ReminderSink& reminders) {
-              auto* board = new BoardView(container, reminders, arguments);
-              QObject::connect(systemEvents.get(), &SystemEvents::dayChanged, &board->model(),
-                  &BoardModel::calendarDayChanged);
-              return board;
-          };
-    services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };
-    services.makeHotKey = [](std::function<void()> onFire) {
-        return std::make_unique<GlobalHotKey>(
-            Qt::AltModifier | Qt::Key_J, std::move(onFire), GlobalHotKey::platformBackend());
-    };
+    DesktopShell desktop(arguments);
 
     std::unique_ptr<AppDelegate> delegate;
     try {
-        delegate = std::make_unique<AppDelegate>(arguments, std::move(services));
+        delegate = std::make_unique<AppDelegate>(arguments, desktop.services());
     } catch (const StoreError& error) {
         std::fprintf(stderr, "Failed to create ModelContainer: %s\n",
             error.description().toLocal8Bit().constData());

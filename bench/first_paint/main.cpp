@@ -11,17 +11,11 @@
 //                                       and quit
 
 #include "AppDelegate.h"
-#include "BoardModel.h"
-#include "BoardView.h"
 #include "Bucket.h"
 #include "Calendar.h"
 #include "Clock.h"
-#include "DesktopSystemEvents.h"
-#include "FreedesktopNotificationCenter.h"
-#include "GlobalHotKey.h"
+#include "DesktopShell.h"
 #include "ModelContext.h"
-#include "ShellSeams.h"
-#include "SystemTrayItem.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 #include "TaskRowView.h"
@@ -131,28 +125,8 @@ int main(int argc, char** argv)
         arguments.append(AppDelegate::seedDemoFlag);
 
     ContentPaint watch(arguments.contains(QStringLiteral("--stay")));
-    FreedesktopNotificationCenter notifications;
-    const auto systemEvents = DesktopSystemEvents::create();
-    ShellSeams seams;
-
-    AppDelegate::Services services;
-    services.notifications = &notifications;
-    services.systemEvents = systemEvents.get();
-    services.seams = &seams;
-    services.boardContent
-        = [&arguments, &systemEvents](ModelContext& container, ReminderSink& reminders) {
-              auto* board = new BoardView(container, reminders, arguments);
-              QObject::connect(systemEvents.get(), &SystemEvents::dayChanged, &board->model(),
-                  &BoardModel::calendarDayChanged);
-              return board;
-          };
-    services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };
-    services.makeHotKey = [](std::function<void()> onFire) {
-        return std::make_unique<GlobalHotKey>(
-            Qt::AltModifier | Qt::Key_J, std::move(onFire), GlobalHotKey::platformBackend());
-    };
-
-    AppDelegate delegate(arguments, std::move(services));
+    DesktopShell desktop(arguments);
+    AppDelegate delegate(arguments, desktop.services());
     delegate.applicationDidFinishLaunching();
     return app.exec();
 }
