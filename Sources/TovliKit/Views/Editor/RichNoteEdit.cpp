@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 
 RichNoteEdit::RichNoteEdit(QWidget* parent)
@@ -35,7 +36,9 @@ void RichNoteEdit::setNote(const RichText& note)
     RichTextDocument::write(note, *document());
     document()->clearUndoRedoStacks();
     m_seeding = false;
+    // Typing goes on at the end, but a loaded note is read from its start.
     moveCursor(QTextCursor::End);
+    verticalScrollBar()->setValue(0);
 }
 
 void RichNoteEdit::insertFromMimeData(const QMimeData* source)

@@ -182,7 +182,10 @@ SchedulePopover::~SchedulePopover() = default;
 QSize SchedulePopover::sizeHint() const
 {
     // The hint wraps: the height is that of the content laid out at the fixed width.
-    return { fixedWidth, layout()->totalHeightForWidth(fixedWidth) };
+    const QLayout* stack = layout();
+    return { fixedWidth,
+        stack->hasHeightForWidth() ? stack->totalHeightForWidth(fixedWidth)
+                                   : stack->totalSizeHint().height() };
 }
 
 void SchedulePopover::setNotificationSettingsOpener(std::function<void()> opener)
