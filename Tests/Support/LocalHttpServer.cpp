@@ -42,6 +42,7 @@ LocalHttpServer::LocalHttpServer(QObject* parent)
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             ++m_connections;
             socket->setParent(this);
+            m_buffers.insert(socket, {});
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 m_buffers.remove(socket);

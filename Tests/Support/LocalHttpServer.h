@@ -54,6 +54,8 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     // Connections the server accepted (a client that connects and sends nothing counts).
     int connectionCount() const { return m_connections; }
+    // Connections still open (a held answer keeps one open until the client gives up).
+    int openConnections() const { return int(m_buffers.size()); }
 
 Q_SIGNALS:
     void requestReceived();
