@@ -125,8 +125,8 @@ void TestAIConfig::typedKeyWinsOverLateRead()
     QCOMPARE(config->apiKey(), QStringLiteral("typed"));
     QCOMPARE(m_secrets->items.value(account), QStringLiteral("typed"));
     QCOMPARE(m_secrets->log,
-        (QStringList { QStringLiteral("read gemini_api_key"),
-            QStringLiteral("write gemini_api_key=typed") }));
+        (QStringList {
+            QStringLiteral("read gemini_api_key"), QStringLiteral("write gemini_api_key=typed") }));
 }
 
 void TestAIConfig::writesAreCoalesced()
@@ -141,7 +141,8 @@ void TestAIConfig::writesAreCoalesced()
     QVERIFY(!config->isKeyringIdle());
     m_secrets->answerAll();
     QCOMPARE(m_secrets->log,
-        (QStringList { QStringLiteral("read gemini_api_key"), QStringLiteral("write gemini_api_key=a"),
+        (QStringList { QStringLiteral("read gemini_api_key"),
+            QStringLiteral("write gemini_api_key=a"),
             QStringLiteral("write gemini_api_key=abcd") }));
     QCOMPARE(m_secrets->items.value(account), QStringLiteral("abcd"));
     QVERIFY(config->isKeyringIdle());
@@ -194,7 +195,8 @@ void TestAIConfig::modelIsStoredTrimmed()
         QCOMPARE(changed.size(), 1);
         QCOMPARE(config->model(), QStringLiteral("  gemini-2.5-pro \n"));
         QCOMPARE(config->effectiveModel(), QStringLiteral("gemini-2.5-pro"));
-        QCOMPARE(m_settings->value(AIConfig::modelKey).toString(), QStringLiteral("gemini-2.5-pro"));
+        QCOMPARE(
+            m_settings->value(AIConfig::modelKey).toString(), QStringLiteral("gemini-2.5-pro"));
         QCOMPARE(makeConfig()->model(), QStringLiteral("gemini-2.5-pro"));
         config->setModel(QStringLiteral(" "));
         QVERIFY(!m_settings->contains(AIConfig::modelKey));
@@ -250,7 +252,8 @@ void TestAIConfig::enabledFromStoredText()
 void TestAIConfig::preferencesAcrossProcesses()
 {
     m_settings.reset();
-    QCOMPARE(runChild({ QStringLiteral("write"), m_path, QStringLiteral("false"), QStringLiteral(" gemini-2.5-pro ") }),
+    QCOMPARE(runChild({ QStringLiteral("write"), m_path, QStringLiteral("false"),
+                 QStringLiteral(" gemini-2.5-pro ") }),
         QString());
     QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
         QStringLiteral("enabled=false\nmodel=gemini-2.5-pro\n"));
@@ -264,7 +267,8 @@ void TestAIConfig::preferencesAcrossProcesses()
     }
     QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
         QStringLiteral("enabled=true\nmodel=gemini-2.5-pro\n"));
-    QCOMPARE(runChild({ QStringLiteral("write"), m_path, QStringLiteral("false"), QString() }), QString());
+    QCOMPARE(runChild({ QStringLiteral("write"), m_path, QStringLiteral("false"), QString() }),
+        QString());
     QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
         QStringLiteral("enabled=false\nmodel=gemini-3.1-flash-lite\n"));
 }

@@ -49,11 +49,13 @@ void TestAIDate::parseDateTime_data()
     QTest::newRow("offset") << sh << "2025-06-18T15:30:00+08:00" << utc("2025-06-18T07:30:00Z");
     QTest::newRow("negative offset")
         << sh << "2025-06-18T15:30:00-05:30" << utc("2025-06-18T21:00:00Z");
-    QTest::newRow("fraction and Z") << sh << "2025-06-18T07:30:00.250Z" << utc("2025-06-18T07:30:00.250Z");
+    QTest::newRow("fraction and Z")
+        << sh << "2025-06-18T07:30:00.250Z" << utc("2025-06-18T07:30:00.250Z");
     QTest::newRow("long fraction is cut to milliseconds")
         << sh << "2025-06-18T15:30:00.1239+08:00" << utc("2025-06-18T07:30:00.123Z");
     QTest::newRow("local with T") << sh << "2025-06-18T15:30" << utc("2025-06-18T07:30:00Z");
-    QTest::newRow("local with T and seconds") << sh << "2025-06-18T15:30:45" << utc("2025-06-18T07:30:45Z");
+    QTest::newRow("local with T and seconds")
+        << sh << "2025-06-18T15:30:45" << utc("2025-06-18T07:30:45Z");
     QTest::newRow("local with a blank") << sh << "2025-06-18 15:30" << utc("2025-06-18T07:30:00Z");
     QTest::newRow("local with a blank and seconds")
         << sh << "2025-06-18 15:30:45" << utc("2025-06-18T07:30:45Z");
@@ -71,9 +73,10 @@ void TestAIDate::parseDateTime_data()
     QTest::newRow("text after the time") << sh << "2025-06-18T15:30 pm" << none;
     QTest::newRow("full-width digits") << sh << "２０２５-06-18T15:30" << none;
     // Berlin skips 02:00-03:00 on 30 March 2025: the wall time moves forward by the gap.
-    QTest::newRow("daylight-saving gap")
-        << "Europe/Berlin" << "2025-03-30T02:30" << utc("2025-03-30T01:30:00Z");
-    QTest::newRow("after the gap") << "Europe/Berlin" << "2025-03-30 03:30" << utc("2025-03-30T01:30:00Z");
+    QTest::newRow("daylight-saving gap") << "Europe/Berlin"
+                                         << "2025-03-30T02:30" << utc("2025-03-30T01:30:00Z");
+    QTest::newRow("after the gap") << "Europe/Berlin"
+                                   << "2025-03-30 03:30" << utc("2025-03-30T01:30:00Z");
 }
 
 void TestAIDate::parseDateTime()
@@ -131,7 +134,8 @@ void TestAIDate::hasClockTime_data()
     QTest::newRow("null") << "null" << false << false;
     // Nine characters although seventeen UTF-16 units.
     QTest::newRow("emoji count once") << QStringLiteral("😀😀😀😀 😀😀😀😀") << false << false;
-    QTest::newRow("eleven with a blank") << QStringLiteral("明天下午三点 开会吧好") << false << true;
+    QTest::newRow("eleven with a blank")
+        << QStringLiteral("明天下午三点 开会吧好") << false << true;
 }
 
 void TestAIDate::hasClockTime()
@@ -147,18 +151,23 @@ void TestAIDate::resolveSchedule_data()
     QTest::addColumn<QString>("reminder");
     QTest::addColumn<QDate>("expectedDay");
     QTest::addColumn<QDateTime>("expectedReminder");
-    QTest::newRow("same day") << "2025-06-18" << "2025-06-18T15:30" << QDate(2025, 6, 18)
+    QTest::newRow("same day") << "2025-06-18"
+                              << "2025-06-18T15:30" << QDate(2025, 6, 18)
                               << utc("2025-06-18T07:30:00Z");
     QTest::newRow("reminder only keeps no day")
-        << "" << "2025-06-18T15:30" << QDate() << utc("2025-06-18T07:30:00Z");
+        << ""
+        << "2025-06-18T15:30" << QDate() << utc("2025-06-18T07:30:00Z");
     QTest::newRow("clock time in the day field")
-        << "2025-06-18T09:30" << "" << QDate(2025, 6, 18) << utc("2025-06-18T01:30:00Z");
+        << "2025-06-18T09:30"
+        << "" << QDate(2025, 6, 18) << utc("2025-06-18T01:30:00Z");
     QTest::newRow("UTC reminder on the next local day")
-        << "2025-06-18" << "2025-06-18T23:30:00Z" << QDate(2025, 6, 19)
-        << utc("2025-06-18T23:30:00Z");
+        << "2025-06-18"
+        << "2025-06-18T23:30:00Z" << QDate(2025, 6, 19) << utc("2025-06-18T23:30:00Z");
     QTest::newRow("day and reminder apart")
-        << "2025-06-20" << "2025-06-18T15:30" << QDate(2025, 6, 18) << utc("2025-06-18T07:30:00Z");
-    QTest::newRow("day only") << "2025-06-18" << "null" << QDate(2025, 6, 18) << QDateTime();
+        << "2025-06-20"
+        << "2025-06-18T15:30" << QDate(2025, 6, 18) << utc("2025-06-18T07:30:00Z");
+    QTest::newRow("day only") << "2025-06-18"
+                              << "null" << QDate(2025, 6, 18) << QDateTime();
 }
 
 void TestAIDate::resolveSchedule()
@@ -167,9 +176,9 @@ void TestAIDate::resolveSchedule()
     QFETCH(QString, reminder);
     QFETCH(QDate, expectedDay);
     const Calendar calendar = Calendar::iso8601(shanghai);
-    const AIDate::Schedule schedule = AIDate::resolveSchedule(
-        optionalText(dueDate, dueDate.isEmpty()), optionalText(reminder, reminder.isEmpty()),
-        calendar);
+    const AIDate::Schedule schedule
+        = AIDate::resolveSchedule(optionalText(dueDate, dueDate.isEmpty()),
+            optionalText(reminder, reminder.isEmpty()), calendar);
     QCOMPARE(schedule.dueDate.has_value(), expectedDay.isValid());
     if (schedule.dueDate)
         QCOMPARE(*schedule.dueDate, expectedDay.startOfDay(shanghai));

@@ -72,7 +72,8 @@ private Q_SLOTS:
     void noServer();
 
 private:
-    GenerativeReply* enhance(const QString& apiKey = key, const QString& model = QStringLiteral("gemini-x"));
+    GenerativeReply* enhance(
+        const QString& apiKey = key, const QString& model = QStringLiteral("gemini-x"));
     // Waits for the reply to finish; false when it did not within the deadline.
     static bool finished(GenerativeReply* reply);
 
@@ -114,7 +115,9 @@ bool TestGeminiClient::finished(GenerativeReply* reply)
 
 void TestGeminiClient::enhanceWireShape()
 {
-    m_server->setAnswer(Answer::json(200, replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"开会","reminder":"2025-06-18T15:30"})"))));
+    m_server->setAnswer(Answer::json(200,
+        replyWithText(QStringLiteral(
+            R"({"shouldSuggest":true,"title":"开会","reminder":"2025-06-18T15:30"})"))));
     GenerativeReply* reply = enhance(QStringLiteral("  k-123 \n"));
     QVERIFY(finished(reply));
     QVERIFY(reply->draft());
@@ -139,8 +142,8 @@ void TestGeminiClient::enhanceWireShape()
     // No "role": the service takes a single content as the user's.
     QCOMPARE(contents.first().toObject().keys(), QStringList { QStringLiteral("parts") });
     QCOMPARE(textOf(contents.first()),
-        TaskEnhancePrompt::userPrompt(QStringLiteral("明天下午三点开会"), { QStringLiteral("工作") },
-            now, QTimeZone("Asia/Shanghai")));
+        TaskEnhancePrompt::userPrompt(QStringLiteral("明天下午三点开会"),
+            { QStringLiteral("工作") }, now, QTimeZone("Asia/Shanghai")));
     const QJsonObject config = body.value(QStringLiteral("generationConfig")).toObject();
     QCOMPARE(config.keys(),
         (QStringList { QStringLiteral("responseMimeType"), QStringLiteral("responseSchema"),
@@ -159,14 +162,16 @@ void TestGeminiClient::validateWireShape()
     QVERIFY(finished(reply));
     QCOMPARE(reply->message(), QStringLiteral("已连接到 gemini-x。"));
     const QJsonObject body = bodyOf(m_server->requests().first());
-    QCOMPARE(body.keys(), (QStringList { QStringLiteral("contents"), QStringLiteral("generationConfig") }));
+    QCOMPARE(body.keys(),
+        (QStringList { QStringLiteral("contents"), QStringLiteral("generationConfig") }));
     QCOMPARE(textOf(body.value(QStringLiteral("contents")).toArray().first()),
         QStringLiteral("Reply with exactly: OK"));
     QCOMPARE(body.value(QStringLiteral("contents")).toArray().first().toObject().keys(),
         QStringList { QStringLiteral("parts") });
     const QJsonObject config = body.value(QStringLiteral("generationConfig")).toObject();
     QCOMPARE(config,
-        (QJsonObject { { QStringLiteral("temperature"), 0 }, { QStringLiteral("maxOutputTokens"), 10 } }));
+        (QJsonObject {
+            { QStringLiteral("temperature"), 0 }, { QStringLiteral("maxOutputTokens"), 10 } }));
 }
 
 void TestGeminiClient::modelNameInThePath_data()
@@ -174,7 +179,8 @@ void TestGeminiClient::modelNameInThePath_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QString>("message");
-    QTest::newRow("trimmed") << " gemini-2.5-flash " << QByteArray("/v1beta/models/gemini-2.5-flash:generateContent")
+    QTest::newRow("trimmed") << " gemini-2.5-flash "
+                             << QByteArray("/v1beta/models/gemini-2.5-flash:generateContent")
                              << QStringLiteral("已连接到  gemini-2.5-flash 。");
     QTest::newRow("blank is the default model")
         << "  " << QByteArray("/v1beta/models/gemini-3.1-flash-lite:generateContent")
@@ -203,29 +209,36 @@ void TestGeminiClient::answers_data()
     QTest::addColumn<QString>("expected");
     const QByteArray json = "application/json";
     QTest::newRow("400 with a message")
-        << 400 << json << QByteArray(R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key."}})")
+        << 400 << json
+        << QByteArray(
+               R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key."}})")
         << QStringLiteral("接口错误：API key not valid. Please pass a valid API key.");
     QTest::newRow("503 with HTML") << 503 << QByteArray("text/html")
                                    << QByteArray("<html><body>Service Unavailable</body></html>")
                                    << QStringLiteral("接口错误：HTTP 503");
-    QTest::newRow("429 without a message")
-        << 429 << json << QByteArray(R"({"error":{"code":429}})") << QStringLiteral("接口错误：HTTP 429");
-    QTest::newRow("404 with a message") << 404 << json << QByteArray(R"({"error":{"message":"model not found"}})")
-                                        << QStringLiteral("接口错误：model not found");
+    QTest::newRow("429 without a message") << 429 << json << QByteArray(R"({"error":{"code":429}})")
+                                           << QStringLiteral("接口错误：HTTP 429");
+    QTest::newRow("404 with a message")
+        << 404 << json << QByteArray(R"({"error":{"message":"model not found"}})")
+        << QStringLiteral("接口错误：model not found");
     QTest::newRow("204") << 204 << json << QByteArray() << QStringLiteral("接口错误：HTTP 204");
-    QTest::newRow("200 with empty candidates")
-        << 200 << json << QByteArray(R"({"candidates":[]})") << QStringLiteral("无法解析 AI 返回结果，请重试。");
-    QTest::newRow("200 without candidates")
-        << 200 << json << QByteArray(R"({"promptFeedback":{}})") << QStringLiteral("无法解析 AI 返回结果，请重试。");
+    QTest::newRow("200 with empty candidates") << 200 << json << QByteArray(R"({"candidates":[]})")
+                                               << QStringLiteral("无法解析 AI 返回结果，请重试。");
+    QTest::newRow("200 without candidates") << 200 << json << QByteArray(R"({"promptFeedback":{}})")
+                                            << QStringLiteral("无法解析 AI 返回结果，请重试。");
     QTest::newRow("200 whose part has no text")
-        << 200 << json << QByteArray(R"({"candidates":[{"content":{"parts":[{"inlineData":{}}]}}]})")
+        << 200 << json
+        << QByteArray(R"({"candidates":[{"content":{"parts":[{"inlineData":{}}]}}]})")
         << QStringLiteral("无法解析 AI 返回结果，请重试。");
     QTest::newRow("200 not JSON") << 200 << QByteArray("text/plain") << QByteArray("OK")
                                   << QStringLiteral("无法解析 AI 返回结果，请重试。");
     QTest::newRow("200 whose text does not decode")
-        << 200 << json << replyWithText(QStringLiteral(R"({"title":"开会"})")) << QStringLiteral("decode error");
+        << 200 << json << replyWithText(QStringLiteral(R"({"title":"开会"})"))
+        << QStringLiteral("decode error");
     QTest::newRow("200 with a fenced reply")
-        << 200 << json << replyWithText(QStringLiteral("```json\n{\"shouldSuggest\":true,\"title\":\"开会\"}\n```"))
+        << 200 << json
+        << replyWithText(
+               QStringLiteral("```json\n{\"shouldSuggest\":true,\"title\":\"开会\"}\n```"))
         << QStringLiteral("draft");
 }
 
@@ -259,7 +272,8 @@ void TestGeminiClient::redirectIsNotFollowed()
     QFETCH(int, status);
     LocalHttpServer elsewhere;
     QVERIFY(elsewhere.start());
-    elsewhere.setAnswer(Answer::json(200, replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"x"})"))));
+    elsewhere.setAnswer(
+        Answer::json(200, replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"x"})"))));
     QUrl target = elsewhere.baseUrl();
     target.setPath(QStringLiteral("/collect"));
     m_server->setAnswer(Answer::redirect(status, target));
@@ -284,7 +298,8 @@ void TestGeminiClient::blankKeySendsNothing()
     for (GenerativeReply* reply : replies) {
         QVERIFY(finished(reply));
         QCOMPARE(reply->error(), AIError::noAPIKey());
-        QCOMPARE(reply->error()->errorDescription(), QStringLiteral("未设置 API Key，请在设置中填写。"));
+        QCOMPARE(
+            reply->error()->errorDescription(), QStringLiteral("未设置 API Key，请在设置中填写。"));
     }
     QCOMPARE(m_server->connectionCount(), 0);
 }
@@ -327,7 +342,8 @@ void TestGeminiClient::plainHttpElsewhereSendsNothing()
         QCOMPARE(reply->error(), AIError::invalidResponse());
     }
     QCOMPARE(GeminiClient().endpoint(QStringLiteral("models/gemini-x")),
-        QUrl(QStringLiteral("https://generativelanguage.googleapis.com/v1beta/models/gemini-x:generateContent")));
+        QUrl(QStringLiteral(
+            "https://generativelanguage.googleapis.com/v1beta/models/gemini-x:generateContent")));
 }
 
 void TestGeminiClient::heldAnswerTimesOut()
@@ -373,13 +389,16 @@ void TestGeminiClient::deletingTheReplyEndsTheExchange()
 void TestGeminiClient::oversizedReply()
 {
     const QByteArray padding(64 * 1024, ' ');
-    m_server->setAnswer(Answer::json(200, replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"x"})")) + padding));
+    m_server->setAnswer(Answer::json(
+        200, replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"x"})")) + padding));
     GenerativeReply* reply = enhance();
     QVERIFY(finished(reply));
     QCOMPARE(reply->error(), AIError::invalidResponse());
 
     // Just under the cap reads normally.
-    m_server->setAnswer(Answer::json(200, replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"x"})")) + QByteArray(60 * 1024, ' ')));
+    m_server->setAnswer(Answer::json(200,
+        replyWithText(QStringLiteral(R"({"shouldSuggest":true,"title":"x"})"))
+            + QByteArray(60 * 1024, ' ')));
     reply = enhance();
     QVERIFY(finished(reply));
     QVERIFY(reply->draft());

@@ -51,7 +51,8 @@ void TestKeychainNoService::keyStaysInMemory()
     config.setModel(QStringLiteral("gemini-x"));
     settings.sync();
 
-    QDirIterator files(home, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QDirIterator files(
+        home, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     int checked = 0;
     while (files.hasNext()) {
         QFile file(files.next());

@@ -26,14 +26,14 @@ void TestTaskEnhancePrompt::userPromptGolden_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QString>("expected");
-    const QString rest = QStringLiteral(
-        "Existing categories (choose only from these, or null): 工作, Home\n"
-        "\n"
-        "User's raw task:\n"
-        "\"\"\"\n"
-        "明天下午三点和 Anna 开会\n"
-        "带上报告\n"
-        "\"\"\"");
+    const QString rest
+        = QStringLiteral("Existing categories (choose only from these, or null): 工作, Home\n"
+                         "\n"
+                         "User's raw task:\n"
+                         "\"\"\"\n"
+                         "明天下午三点和 Anna 开会\n"
+                         "带上报告\n"
+                         "\"\"\"");
     QTest::newRow("UTC") << QByteArray("UTC")
                          << QStringLiteral("Current date-time: 2025-06-17T20:30:00Z (Tuesday)\n"
                                            "Time zone: UTC\n")
@@ -59,15 +59,17 @@ void TestTaskEnhancePrompt::userPromptGolden()
 {
     QFETCH(QByteArray, zone);
     const QDateTime now(QDate(2025, 6, 17), QTime(20, 30), QTimeZone::utc());
-    const QString prompt = TaskEnhancePrompt::userPrompt(QStringLiteral("明天下午三点和 Anna 开会\n带上报告"),
-        { QStringLiteral("工作"), QStringLiteral("Home") }, now, QTimeZone(zone));
+    const QString prompt
+        = TaskEnhancePrompt::userPrompt(QStringLiteral("明天下午三点和 Anna 开会\n带上报告"),
+            { QStringLiteral("工作"), QStringLiteral("Home") }, now, QTimeZone(zone));
     QTEST(prompt, "expected");
 }
 
 void TestTaskEnhancePrompt::categoryNames()
 {
     const QDateTime now(QDate(2025, 6, 17), QTime(20, 30), QTimeZone::utc());
-    const QString none = TaskEnhancePrompt::userPrompt(QStringLiteral("x"), {}, now, QTimeZone::utc());
+    const QString none
+        = TaskEnhancePrompt::userPrompt(QStringLiteral("x"), {}, now, QTimeZone::utc());
     QVERIFY(none.contains(
         QStringLiteral("\nExisting categories (choose only from these, or null): (none)\n\n")));
     QVERIFY(none.endsWith(QStringLiteral("\"\"\"\nx\n\"\"\"")));
@@ -95,18 +97,23 @@ void TestTaskEnhancePrompt::responseSchema()
         (QJsonArray { QStringLiteral("shouldSuggest"), QStringLiteral("title") }));
     const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
     QCOMPARE(properties.keys().size(), 7);
-    QCOMPARE(properties.value(QStringLiteral("shouldSuggest")).toObject().value(QStringLiteral("type")),
+    QCOMPARE(
+        properties.value(QStringLiteral("shouldSuggest")).toObject().value(QStringLiteral("type")),
         QJsonValue(QStringLiteral("boolean")));
     for (const char* key : { "shouldSuggest", "title" })
-        QVERIFY(!properties.value(QLatin1String(key)).toObject().contains(QStringLiteral("nullable")));
+        QVERIFY(
+            !properties.value(QLatin1String(key)).toObject().contains(QStringLiteral("nullable")));
     for (const char* key : { "note", "dueDate", "reminder", "category", "summary" }) {
         const QJsonObject property = properties.value(QLatin1String(key)).toObject();
         QCOMPARE(property.value(QStringLiteral("type")), QJsonValue(QStringLiteral("string")));
         QCOMPARE(property.value(QStringLiteral("nullable")), QJsonValue(true));
         QVERIFY(!property.value(QStringLiteral("description")).toString().isEmpty());
     }
-    QCOMPARE(properties.value(QStringLiteral("reminder")).toObject().value(QStringLiteral("description")),
-        QJsonValue(QStringLiteral("local datetime yyyy-MM-dd'T'HH:mm when a clock time was stated, or null")));
+    QCOMPARE(properties.value(QStringLiteral("reminder"))
+                 .toObject()
+                 .value(QStringLiteral("description")),
+        QJsonValue(QStringLiteral(
+            "local datetime yyyy-MM-dd'T'HH:mm when a clock time was stated, or null")));
 }
 
 void TestTaskEnhancePrompt::decode_data()
@@ -129,24 +136,26 @@ void TestTaskEnhancePrompt::decode_data()
     QTest::newRow("JSON null is absent")
         << R"({"shouldSuggest":true,"title":"a","note":null,"dueDate":null})"
         << R"({"shouldSuggest":true,"title":"a"})";
-    QTest::newRow("the text null is kept")
-        << R"({"shouldSuggest":true,"title":"a","note":"null"})"
-        << R"({"note":"null","shouldSuggest":true,"title":"a"})";
+    QTest::newRow("the text null is kept") << R"({"shouldSuggest":true,"title":"a","note":"null"})"
+                                           << R"({"note":"null","shouldSuggest":true,"title":"a"})";
     QTest::newRow("all seven keys and an extra one")
         << R"({"shouldSuggest":true,"title":"t","note":"n","dueDate":"2025-06-18","reminder":"2025-06-18T15:30","category":"工作","summary":"s","extra":[1]})"
         << R"({"category":"工作","dueDate":"2025-06-18","note":"n","reminder":"2025-06-18T15:30","shouldSuggest":true,"summary":"s","title":"t"})";
     QTest::newRow("no title") << R"({"shouldSuggest":true})" << decodeError;
     QTest::newRow("null title") << R"({"shouldSuggest":true,"title":null})" << decodeError;
     QTest::newRow("no shouldSuggest") << R"({"title":"a"})" << decodeError;
-    QTest::newRow("shouldSuggest as text") << R"({"shouldSuggest":"true","title":"a"})" << decodeError;
+    QTest::newRow("shouldSuggest as text")
+        << R"({"shouldSuggest":"true","title":"a"})" << decodeError;
     QTest::newRow("shouldSuggest as number") << R"({"shouldSuggest":1,"title":"a"})" << decodeError;
     QTest::newRow("title as number") << R"({"shouldSuggest":true,"title":5})" << decodeError;
-    QTest::newRow("note as number") << R"({"shouldSuggest":true,"title":"a","note":3})" << decodeError;
+    QTest::newRow("note as number")
+        << R"({"shouldSuggest":true,"title":"a","note":3})" << decodeError;
     QTest::newRow("category as list")
         << R"({"shouldSuggest":true,"title":"a","category":["x"]})" << decodeError;
     QTest::newRow("an array") << R"([{"shouldSuggest":true,"title":"a"}])" << decodeError;
     QTest::newRow("prose") << "Sure! Here is your task." << decodeError;
-    QTest::newRow("text after the object") << R"({"shouldSuggest":true,"title":"a"} ok)" << decodeError;
+    QTest::newRow("text after the object")
+        << R"({"shouldSuggest":true,"title":"a"} ok)" << decodeError;
     QTest::newRow("empty") << "" << decodeError;
     QTest::newRow("lone surrogate")
         << QString(QChar(0xD800)) + QStringLiteral(R"({"shouldSuggest":true,"title":"a"})")
@@ -174,12 +183,14 @@ void TestTaskEnhancePrompt::encodeWritesOnlyPresentKeys()
 {
     TaskDraft draft;
     draft.title = QStringLiteral("t");
-    QCOMPARE(draft.toJson().keys(), (QStringList { QStringLiteral("shouldSuggest"), QStringLiteral("title") }));
+    QCOMPARE(draft.toJson().keys(),
+        (QStringList { QStringLiteral("shouldSuggest"), QStringLiteral("title") }));
     draft.summary = QString();
     QVERIFY(draft.toJson().contains(QStringLiteral("summary")));
     // What it writes reads back as the same draft.
     draft.reminder = QStringLiteral("2025-06-18T15:30");
-    QCOMPARE(TaskEnhancePrompt::decode(QString::fromUtf8(QJsonDocument(draft.toJson()).toJson())), draft);
+    QCOMPARE(TaskEnhancePrompt::decode(QString::fromUtf8(QJsonDocument(draft.toJson()).toJson())),
+        draft);
 }
 
 TOVLI_TEST(TestTaskEnhancePrompt)

@@ -15,8 +15,8 @@ GenerativeReply* FakeGenerativeClient::enhance(const QString& input,
     const QString& apiKey, const QString& model)
 {
     auto* reply = new GenerativeReply(this);
-    calls.append({ QStringLiteral("enhance"), input, categoryNames, now, timeZone, apiKey, model,
-        reply });
+    calls.append(
+        { QStringLiteral("enhance"), input, categoryNames, now, timeZone, apiKey, model, reply });
     Q_EMIT called();
     return reply;
 }

@@ -113,7 +113,8 @@ void LocalHttpServer::respond(QTcpSocket* socket)
         m_answers.pop_front();
     if (answer.hold)
         return;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
+    QByteArray head
+        = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";

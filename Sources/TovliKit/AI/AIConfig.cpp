@@ -29,11 +29,15 @@ AIConfig& AIConfig::shared()
 
 AIConfig::AIConfig(QSettings* settings, SecretStore* secrets, QObject* parent)
     : QObject(parent)
-    , m_ownSettings(settings ? nullptr
-                             : std::make_unique<QSettings>(QStringLiteral("Tovli"), QStringLiteral("Tovli")))
+    , m_ownSettings(settings
+              ? nullptr
+              : std::make_unique<QSettings>(QStringLiteral("Tovli"), QStringLiteral("Tovli")))
     , m_settings(settings ? settings : m_ownSettings.get())
-    , m_ownSecrets(secrets ? nullptr : std::make_unique<QtKeychainSecretStore>(QStringLiteral(TOVLI_BUNDLE_ID)))
-    , m_keychain(std::make_unique<KeychainStore>(secrets ? *secrets : *m_ownSecrets, KeychainStore::apiKeyAccount))
+    , m_ownSecrets(secrets
+              ? nullptr
+              : std::make_unique<QtKeychainSecretStore>(QStringLiteral(TOVLI_BUNDLE_ID)))
+    , m_keychain(std::make_unique<KeychainStore>(
+          secrets ? *secrets : *m_ownSecrets, KeychainStore::apiKeyAccount))
 {
     m_isEnabled = storedEnabled(m_settings->value(enabledKey));
     const QVariant model = m_settings->value(modelKey);

@@ -79,7 +79,8 @@ std::optional<QDateTime> localDateTime(const QString& text, const Calendar& cale
     if (!match.hasMatch())
         return std::nullopt;
     const std::optional<QDate> date = day(match);
-    const QTime time(number(match, 4), number(match, 5), match.hasCaptured(6) ? number(match, 6) : 0);
+    const QTime time(
+        number(match, 4), number(match, 5), match.hasCaptured(6) ? number(match, 6) : 0);
     if (!date || !time.isValid())
         return std::nullopt;
     const QDateTime result = calendar.dateTime(*date, time);
@@ -95,7 +96,8 @@ std::optional<QDateTime> parseDay(const std::optional<QString>& text, const Cale
     const std::optional<QString> value = normalised(text);
     if (!value)
         return std::nullopt;
-    static const QRegularExpression dayOnly(QStringLiteral("\\A") + datePattern + QStringLiteral("\\z"));
+    static const QRegularExpression dayOnly(
+        QStringLiteral("\\A") + datePattern + QStringLiteral("\\z"));
     const QRegularExpressionMatch match = dayOnly.match(graphemes(*value, 10).join(QString()));
     if (match.hasMatch()) {
         if (const std::optional<QDate> date = day(match))

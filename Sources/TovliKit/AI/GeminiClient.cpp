@@ -114,7 +114,8 @@ std::optional<QUrl> GeminiClient::endpoint(const QString& model) const
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    url.setPath(path + QStringLiteral("/v1beta/models/") + name + QStringLiteral(":generateContent"));
+    url.setPath(
+        path + QStringLiteral("/v1beta/models/") + name + QStringLiteral(":generateContent"));
     url.setQuery(QString());
     url.setFragment(QString());
     if (!url.isValid())
@@ -126,11 +127,11 @@ GenerativeReply* GeminiClient::validate(const QString& apiKey, const QString& mo
 {
     const QJsonObject body {
         { QStringLiteral("contents"),
-            QJsonArray { QJsonObject {
-                { QStringLiteral("parts"), textParts(QStringLiteral("Reply with exactly: OK")) } } } },
+            QJsonArray { QJsonObject { { QStringLiteral("parts"),
+                textParts(QStringLiteral("Reply with exactly: OK")) } } } },
         { QStringLiteral("generationConfig"),
-            QJsonObject { { QStringLiteral("temperature"), 0 },
-                { QStringLiteral("maxOutputTokens"), 10 } } },
+            QJsonObject {
+                { QStringLiteral("temperature"), 0 }, { QStringLiteral("maxOutputTokens"), 10 } } },
     };
     // The message names the model as the caller passed it, blank or not.
     const QString message = QStringLiteral("已连接到 ") + model + QStringLiteral("。");
@@ -214,7 +215,8 @@ GenerativeReply* GeminiClient::send(const QString& apiKey, const QString& model,
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, network, [cutOff] { cutOff(Cut::timedOut); });
     timer->start(timeoutMs);
-    connect(reply, &GenerativeReply::cancelRequested, network, [cutOff] { cutOff(Cut::cancelled); });
+    connect(
+        reply, &GenerativeReply::cancelRequested, network, [cutOff] { cutOff(Cut::cancelled); });
     connect(reply, &QObject::destroyed, network, [cutOff] { cutOff(Cut::cancelled); });
 
     const qint64 cap = m_options.maxReplyBytes;

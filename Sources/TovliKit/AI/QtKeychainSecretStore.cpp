@@ -18,7 +18,7 @@ SecretStore::Status statusOf(const QKeychain::Job& job)
 
 // Jobs delete themselves once they have finished.
 template<class JobType>
-JobType* startJob(const QString& service, const QString& account, QObject* owner)
+JobType* makeJob(const QString& service, const QString& account, QObject* owner)
 {
     auto* job = new JobType(service, owner);
     job->setInsecureFallback(false);
@@ -36,7 +36,7 @@ QtKeychainSecretStore::QtKeychainSecretStore(QString service, QObject* parent)
 
 void QtKeychainSecretStore::read(const QString& account, ReadDone done)
 {
-    auto* job = startJob<QKeychain::ReadPasswordJob>(m_service, account, this);
+    auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, account, this);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
         const Status status = statusOf(*job);
         done(status, status == Status::ok ? job->textData() : QString());
@@ -46,7 +46,7 @@ void QtKeychainSecretStore::read(const QString& account, ReadDone done)
 
 void QtKeychainSecretStore::write(const QString& account, const QString& value, Done done)
 {
-    auto* job = startJob<QKeychain::WritePasswordJob>(m_service, account, this);
+    auto* job = makeJob<QKeychain::WritePasswordJob>(m_service, account, this);
     job->setTextData(value);
     connect(job, &QKeychain::Job::finished, this,
         [job, done = std::move(done)] { done(statusOf(*job)); });
@@ -55,7 +55,7 @@ void QtKeychainSecretStore::write(const QString& account, const QString& value, 
 
 void QtKeychainSecretStore::remove(const QString& account, Done done)
 {
-    auto* job = startJob<QKeychain::DeletePasswordJob>(m_service, account, this);
+    auto* job = makeJob<QKeychain::DeletePasswordJob>(m_service, account, this);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
         // Removing what is not there leaves the wanted state.
         const Status status = statusOf(*job);

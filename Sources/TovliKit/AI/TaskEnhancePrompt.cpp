@@ -47,8 +47,10 @@ QString offsetText(int seconds)
         return QStringLiteral("Z");
     const QChar sign = seconds < 0 ? QLatin1Char('-') : QLatin1Char('+');
     const int minutes = std::abs(seconds) / 60;
-    return sign + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return sign
+        + QStringLiteral("%1:%2")
+              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QString> optionalText(const QJsonObject& object, const char* key)
@@ -57,7 +59,9 @@ std::optional<QString> optionalText(const QJsonObject& object, const char* key)
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     if (!value.isString())
-        throw TaskDraftDecodeError { QStringLiteral("\"%1\" is not a string").arg(QLatin1String(key)) };
+        throw TaskDraftDecodeError {
+            QStringLiteral("\"%1\" is not a string").arg(QLatin1String(key))
+        };
     return value.toString();
 }
 
@@ -131,12 +135,14 @@ const QJsonObject& responseSchema()
                         "concise action-first title in the user's language, no trailing "
                         "punctuation") },
                 { QStringLiteral("note"),
-                    property("string", true, "secondary details pulled out of the title, or null") },
+                    property(
+                        "string", true, "secondary details pulled out of the title, or null") },
                 { QStringLiteral("dueDate"),
                     property("string", true, "day to schedule on as yyyy-MM-dd, or null") },
                 { QStringLiteral("reminder"),
                     property("string", true,
-                        "local datetime yyyy-MM-dd'T'HH:mm when a clock time was stated, or null") },
+                        "local datetime yyyy-MM-dd'T'HH:mm when a clock time was stated, or "
+                        "null") },
                 { QStringLiteral("category"),
                     property("string", true, "exact name of one existing category, or null") },
                 { QStringLiteral("summary"),
