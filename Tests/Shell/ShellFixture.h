@@ -138,10 +138,17 @@ public:
     explicit RecordingSeams(QStringList& journal)
         : m_journal(journal)
     { }
-    void createSyncMonitor(ModelContext&) override { m_journal << QStringLiteral("sync monitor"); }
+    void createSyncMonitor(ModelContext&, ReminderScheduler&) override
+    {
+        m_journal << QStringLiteral("sync monitor");
+    }
     void runCloudSelfTestIfRequested() override { m_journal << QStringLiteral("self-test"); }
     void startUpdater() override { m_journal << QStringLiteral("updater"); }
-    void openSettings() override { ++settingsOpened; }
+    QWidget* openSettings() override
+    {
+        ++settingsOpened;
+        return nullptr;
+    }
 
     int settingsOpened = 0;
 
