@@ -147,10 +147,12 @@ public:
     QWidget* openSettings() override
     {
         ++settingsOpened;
-        return nullptr;
+        return settingsWindow;
     }
 
     int settingsOpened = 0;
+    // What openSettings() hands the shell (not owned).
+    QWidget* settingsWindow = nullptr;
 
 private:
     QStringList& m_journal;
