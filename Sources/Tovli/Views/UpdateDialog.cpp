@@ -15,13 +15,14 @@ QMessageBox* make(
     box->setWindowTitle(title);
     // Feed texts are shown as they are, never as markup.
     box->setTextFormat(Qt::PlainText);
+    // Room for a version and a reason on one line each.
+    box->setStyleSheet(QStringLiteral(
+        "#qt_msgbox_label, #qt_msgbox_informativelabel { min-width: 240px; }"));
     switch (result.outcome) {
     case UpdateCheckResult::Outcome::found: {
         box->setIcon(QMessageBox::Information);
         box->setText(QStringLiteral("发现新版本 Tovli ") + result.version);
-        box->setInformativeText(QStringLiteral("你正在使用的是 ") + installedVersion
-            + (result.page ? QStringLiteral("，新版本可在下载页获取。")
-                           : QStringLiteral("。")));
+        box->setInformativeText(QStringLiteral("当前版本 ") + installedVersion);
         if (result.page && result.page->scheme() == QLatin1String("https")) {
             QPushButton* open = box->addButton(openPageLabel, QMessageBox::AcceptRole);
             const QUrl page = *result.page;
@@ -37,8 +38,7 @@ QMessageBox* make(
     case UpdateCheckResult::Outcome::none:
         box->setIcon(QMessageBox::Information);
         box->setText(QStringLiteral("Tovli 已是最新版本"));
-        box->setInformativeText(QStringLiteral("版本 ") + installedVersion
-            + QStringLiteral(" 是目前最新的版本。"));
+        box->setInformativeText(QStringLiteral("当前版本 ") + installedVersion);
         box->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
         break;
     case UpdateCheckResult::Outcome::aborted:

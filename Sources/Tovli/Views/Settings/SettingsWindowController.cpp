@@ -2,6 +2,7 @@
 
 #include "CloudSyncStatusSection.h"
 #include "PanelStyle.h"
+#include "Radix.h"
 #include "SymbolIcon.h"
 #include "TrayIconArt.h"
 
@@ -9,7 +10,6 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,14 +22,19 @@ namespace {
 constexpr int appIconSize = 56;
 constexpr int toolBarIconSize = 20;
 
-QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, bool secondary)
+QLabel* label(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     auto* item = new QLabel(text);
     item->setTextFormat(Qt::PlainText);
     item->setFont(PanelStyle::font(pixelSize, weight));
-    if (secondary)
-        item->setForegroundRole(QPalette::PlaceholderText);
     return item;
+}
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
 
 QString orDash(const QString& text)
@@ -85,7 +90,7 @@ SettingsWindowController::SettingsWindowController(
     m_window->setCentralWidget(content);
 
     m_window->installEventFilter(this);
-    refreshIcons();
+    refreshLook();
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -125,18 +130,17 @@ QWidget* SettingsWindowController::makeAboutPane()
 
     m_appIcon = new QLabel;
     m_appIcon->setFixedSize(appIconSize, appIconSize);
-    auto* name = label(QStringLiteral("Tovli"), 15, QFont::DemiBold, false);
+    auto* name = label(QStringLiteral("Tovli"), 15, QFont::DemiBold);
     name->setObjectName(QStringLiteral("name"));
-    auto* tagline = label(QStringLiteral("轻盈的三栏任务看板"), 12, QFont::Normal, true);
-    auto* version
-        = label(versionLabel(m_about.version, m_about.buildNumber), 11, QFont::Normal, true);
-    version->setObjectName(QStringLiteral("version"));
-    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_tagline = label(QStringLiteral("轻盈的三栏任务看板"), 12);
+    m_version = label(versionLabel(m_about.version, m_about.buildNumber), 11);
+    m_version->setObjectName(QStringLiteral("version"));
+    m_version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(name);
-    texts->addWidget(tagline);
-    texts->addWidget(version);
+    texts->addWidget(m_tagline);
+    texts->addWidget(m_version);
 
     auto* update = new QPushButton(QStringLiteral("检查更新"));
     update->setObjectName(QStringLiteral("checkForUpdates"));
@@ -150,32 +154,29 @@ QWidget* SettingsWindowController::makeAboutPane()
     top->addWidget(update, 0, Qt::AlignVCenter);
     pane->addLayout(top);
 
-    auto* separator = new QFrame;
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    pane->addWidget(separator);
+    m_separator = new QWidget;
+    m_separator->setFixedHeight(1);
+    m_separator->setAutoFillBackground(true);
+    pane->addWidget(m_separator);
     pane->addSpacing(2);
 
-    auto* follow = new QPushButton(QStringLiteral("关注作者"));
-    follow->setObjectName(QStringLiteral("follow"));
-    follow->setFlat(true);
-    follow->setCursor(Qt::PointingHandCursor);
-    follow->setFont(PanelStyle::font(13));
-    follow->setForegroundRole(QPalette::Link);
-    follow->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: palette(link); }"
-                                         "QPushButton:disabled { color: palette(placeholder-text); }"));
+    m_follow = new QPushButton(QStringLiteral("关注作者"));
+    m_follow->setObjectName(QStringLiteral("follow"));
+    m_follow->setFlat(true);
+    m_follow->setCursor(Qt::PointingHandCursor);
+    m_follow->setFont(PanelStyle::font(13));
     // Without an address of its own the link has nowhere to go.
-    follow->setEnabled(isOpenable(m_about.authorPage));
-    connect(follow, &QPushButton::clicked, this, &SettingsWindowController::openFollow);
+    m_follow->setEnabled(isOpenable(m_about.authorPage));
+    connect(m_follow, &QPushButton::clicked, this, &SettingsWindowController::openFollow);
     auto* linkRow = new QHBoxLayout;
     linkRow->setSpacing(8);
-    linkRow->addWidget(follow, 0, Qt::AlignVCenter);
+    linkRow->addWidget(m_follow, 0, Qt::AlignVCenter);
     linkRow->addStretch(1);
     pane->addLayout(linkRow);
     return container;
 }
 
-void SettingsWindowController::refreshIcons()
+void SettingsWindowController::refreshLook()
 {
     const QColor ink = m_window->palette().color(QPalette::WindowText);
     for (QAction* action : { m_generalAction, m_aboutAction })
@@ -186,12 +187,21 @@ void SettingsWindowController::refreshIcons()
     art.setDevicePixelRatio(ratio);
     m_appIcon->setPixmap(art);
     m_window->setWindowIcon(TrayIconArt::icon(0, ink));
+
+    const QPalette& own = m_window->palette();
+    const QColor secondary = PanelStyle::secondary(own);
+    setColour(m_tagline, QPalette::WindowText, secondary);
+    setColour(m_version, QPalette::WindowText, secondary);
+    setColour(m_separator, QPalette::Window, Radix::sandA6().resolved(own));
+    const QColor link = m_follow->isEnabled() ? PanelStyle::accent(own) : secondary;
+    m_follow->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(link.name()));
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window.get() && event->type() == QEvent::PaletteChange)
-        refreshIcons();
+        refreshLook();
     return QObject::eventFilter(watched, event);
 }
 

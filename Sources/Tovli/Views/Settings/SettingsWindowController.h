@@ -67,7 +67,7 @@ private:
     QWidget* makeGeneralPane(CloudSyncMonitor* monitor);
     QWidget* makeAboutPane();
     QAction* addTab(Tab tab, const QString& label, const QString& symbol);
-    void refreshIcons();
+    void refreshLook();
 
     About m_about;
     std::unique_ptr<QMainWindow> m_window;
@@ -76,6 +76,10 @@ private:
     QAction* m_generalAction = nullptr;
     QAction* m_aboutAction = nullptr;
     QLabel* m_appIcon = nullptr;
+    QLabel* m_tagline = nullptr;
+    QLabel* m_version = nullptr;
+    QPushButton* m_follow = nullptr;
+    QWidget* m_separator = nullptr;
     Tab m_selected = Tab::general;
     bool m_selectedOnce = false;
 };
