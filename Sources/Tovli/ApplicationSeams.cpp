@@ -32,9 +32,9 @@ void ApplicationSeams::createSyncMonitor(ModelContext& container, ReminderSchedu
     // Low power only holds syncs back: without an active sync nobody asks the system bus.
     if (availability.kind() == TovliContainer::SyncAvailability::Kind::active)
         m_power = std::make_unique<PowerProfilesState>();
-    m_syncMonitor = std::make_unique<CloudSyncMonitor>(&container, availability,
-        CloudSyncEvents::shared(), m_power.get(),
-        [&reminders](ModelContext& context) { reminders.syncAll(context); });
+    m_syncMonitor
+        = std::make_unique<CloudSyncMonitor>(&container, availability, CloudSyncEvents::shared(),
+            m_power.get(), [&reminders](ModelContext& context) { reminders.syncAll(context); });
 }
 
 void ApplicationSeams::runCloudSelfTestIfRequested()
@@ -51,8 +51,8 @@ UpdaterController& ApplicationSeams::updater()
         auto version = ReleaseVersion::parse(installed);
         auto checker = std::make_unique<FeedUpdateChecker>(QUrl(BuildInfo::updateFeedUrl()),
             version.value_or(*ReleaseVersion::parse(QStringLiteral("0"))));
-        m_updater = std::make_unique<UpdaterController>(std::move(checker),
-            [installed](const UpdateCheckResult& result) {
+        m_updater = std::make_unique<UpdaterController>(
+            std::move(checker), [installed](const UpdateCheckResult& result) {
                 UpdateDialog::present(result, installed);
             });
     }

@@ -14,7 +14,8 @@ class FeedServer : public QTcpServer
 
 public:
     struct Reply {
-        Reply(int status_ = 200, QByteArray body_ = {}, QByteArray headers_ = {}, bool never_ = false)
+        Reply(
+            int status_ = 200, QByteArray body_ = {}, QByteArray headers_ = {}, bool never_ = false)
             : status(status_)
             , body(std::move(body_))
             , headers(std::move(headers_))
@@ -59,13 +60,13 @@ private:
         const QString path = words.size() > 1 ? QString::fromLatin1(words.at(1)) : QString();
         m_pending.remove(socket);
         const auto found = m_routes.constFind(path);
-        const Reply reply = found == m_routes.constEnd() ? Reply { 404, "not here", {}, false } : *found;
+        const Reply reply
+            = found == m_routes.constEnd() ? Reply { 404, "not here", {}, false } : *found;
         if (reply.never)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Whatever\r\n"
-            + "Content-Type: application/xml\r\nConnection: close\r\n"
-            + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n" + reply.headers
-            + "\r\n";
+            + "Content-Type: application/xml\r\nConnection: close\r\n" + "Content-Length: "
+            + QByteArray::number(reply.body.size()) + "\r\n" + reply.headers + "\r\n";
         socket->write(head + reply.body);
         socket->disconnectFromHost();
     }
@@ -79,9 +80,9 @@ private:
 inline QByteArray appcast(const QByteArray& version, const QByteArray& link)
 {
     return "<?xml version=\"1.0\"?>\n"
-           "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+           "<rss version=\"2.0\" "
+           "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
            "<channel><title>Tovli</title><item><title>Tovli "
-        + version + "</title><link>" + link
-        + "</link><sparkle:shortVersionString>" + version
+        + version + "</title><link>" + link + "</link><sparkle:shortVersionString>" + version
         + "</sparkle:shortVersionString></item></channel></rss>";
 }

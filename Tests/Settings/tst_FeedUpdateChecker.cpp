@@ -74,26 +74,23 @@ void TestFeedUpdateChecker::replies_data()
     QTest::newRow("found, script page")
         << FeedServer::Reply { 200, appcast("0.2.0", "javascript:alert(1)") } << "0.1.0"
         << UpdateCheckResult::found("0.2.0", std::nullopt);
-    QTest::newRow("none: same version")
-        << FeedServer::Reply { 200, appcast("0.1.0", page) } << "0.1.0" << UpdateCheckResult::none();
+    QTest::newRow("none: same version") << FeedServer::Reply { 200, appcast("0.1.0", page) }
+                                        << "0.1.0" << UpdateCheckResult::none();
     QTest::newRow("none: older") << FeedServer::Reply { 200, appcast("0.0.9", page) } << "0.1.0"
                                  << UpdateCheckResult::none();
-    QTest::newRow("none: pre-release of the installed one")
-        << FeedServer::Reply { 200, appcast("0.2.0-beta.1", page) } << "0.2.0"
-        << UpdateCheckResult::none();
+    QTest::newRow("none: pre-release of the installed one") << FeedServer::Reply { 200,
+        appcast("0.2.0-beta.1", page) } << "0.2.0" << UpdateCheckResult::none();
     QTest::newRow("found: the release after its pre-release")
         << FeedServer::Reply { 200, appcast("0.2.0", page) } << "0.2.0-beta.1"
         << UpdateCheckResult::found("0.2.0", QUrl(QString::fromLatin1(page)));
-    QTest::newRow("malformed XML")
-        << FeedServer::Reply { 200, "<rss><channel><item>" } << "0.1.0"
-        << UpdateCheckResult::aborted("更新信息无法读取");
+    QTest::newRow("malformed XML") << FeedServer::Reply { 200, "<rss><channel><item>" } << "0.1.0"
+                                   << UpdateCheckResult::aborted("更新信息无法读取");
     QTest::newRow("oversized reply")
         << FeedServer::Reply { 200, QByteArray(200 * 1024, 'x') } << "0.1.0"
         << UpdateCheckResult::aborted(FeedUpdateChecker::tooLargeReason);
-    QTest::newRow("redirect to http")
-        << FeedServer::Reply { 302, {},
-               "Location: " + m_server->url("/elsewhere").toEncoded() + "\r\n" }
-        << "0.1.0" << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
+    QTest::newRow("redirect to http") << FeedServer::Reply {
+        302, {}, "Location: " + m_server->url("/elsewhere").toEncoded() + "\r\n"
+    } << "0.1.0" << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
     QTest::newRow("slow reply") << FeedServer::Reply { 200, {}, {}, true } << "0.1.0"
                                 << UpdateCheckResult::aborted(FeedUpdateChecker::timeoutReason);
     QTest::newRow("server error") << FeedServer::Reply { 500, "oops" } << "0.1.0"
@@ -105,7 +102,8 @@ void TestFeedUpdateChecker::replies()
     QFETCH(FeedServer::Reply, reply);
     QFETCH(QString, installed);
     QFETCH(UpdateCheckResult, expected);
-    const QString path = QStringLiteral("/feed-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    const QString path
+        = QStringLiteral("/feed-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
     m_server->route(QUrl(path).toEncoded(QUrl::FullyEncoded), reply);
     m_server->route(QStringLiteral("/elsewhere"), { 200, appcast("9.0", "https://tovli.example") });
     FeedUpdateChecker checker(m_server->url(QUrl(path).toEncoded(QUrl::FullyEncoded)),
@@ -128,9 +126,10 @@ void TestFeedUpdateChecker::refusedAddresses_data()
     QTest::addColumn<bool>("loopbackAllowed");
     QTest::addColumn<QString>("reason");
     QTest::newRow("none configured") << QUrl() << true << FeedUpdateChecker::noFeedReason;
-    QTest::newRow("http elsewhere") << QUrl("http://tovli.example/feed.xml") << true
-                                    << FeedUpdateChecker::notHttpsReason;
-    QTest::newRow("file") << QUrl("file:///etc/passwd") << true << FeedUpdateChecker::notHttpsReason;
+    QTest::newRow("http elsewhere")
+        << QUrl("http://tovli.example/feed.xml") << true << FeedUpdateChecker::notHttpsReason;
+    QTest::newRow("file") << QUrl("file:///etc/passwd") << true
+                          << FeedUpdateChecker::notHttpsReason;
     QTest::newRow("loopback http outside tests")
         << m_server->url("/feed-found") << false << FeedUpdateChecker::notHttpsReason;
 }
@@ -156,11 +155,16 @@ void TestFeedUpdateChecker::versionsCompareNumerically_data()
 {
     QTest::addColumn<QString>("older");
     QTest::addColumn<QString>("newer");
-    QTest::newRow("tens") << "1.9" << "1.10";
-    QTest::newRow("patch") << "1.2" << "1.2.1";
-    QTest::newRow("pre-release before release") << "1.2-beta" << "1.2";
-    QTest::newRow("pre-releases by suffix") << "1.2-alpha" << "1.2-beta";
-    QTest::newRow("pre-release of a later version") << "1.2" << "1.3-rc.1";
+    QTest::newRow("tens") << "1.9"
+                          << "1.10";
+    QTest::newRow("patch") << "1.2"
+                           << "1.2.1";
+    QTest::newRow("pre-release before release") << "1.2-beta"
+                                                << "1.2";
+    QTest::newRow("pre-releases by suffix") << "1.2-alpha"
+                                            << "1.2-beta";
+    QTest::newRow("pre-release of a later version") << "1.2"
+                                                    << "1.3-rc.1";
 }
 
 void TestFeedUpdateChecker::versionsCompareNumerically()
@@ -199,7 +203,8 @@ void TestFeedUpdateChecker::feedTextLosesItsControlCharacters()
     const UpdateCheckResult result = AppcastFeed::evaluate(feed, version("1.0"));
     QCOMPARE(result.outcome, UpdateCheckResult::Outcome::found);
     QCOMPARE(result.version, QStringLiteral("2.0%s%n"));
-    QCOMPARE(AppcastFeed::printable(QStringLiteral("a\x1b[2Jb\r\nc\u2028d")), QStringLiteral("a[2Jbcd"));
+    QCOMPARE(
+        AppcastFeed::printable(QStringLiteral("a\x1b[2Jb\r\nc\u2028d")), QStringLiteral("a[2Jbcd"));
 }
 
 TOVLI_TEST(TestFeedUpdateChecker)

@@ -56,7 +56,8 @@ void TestSettingsPictures::render()
         nullptr, TovliContainer::SyncAvailability::active(), events, nullptr, {});
     events.post({ CloudSyncEvent::Type::exportChanges, now.addSecs(-180), true, std::nullopt });
     SettingsWindowController controller(&synced,
-        { QStringLiteral("0.1.0"), QStringLiteral("96"), QUrl("https://tovli.example/author"), {} });
+        { QStringLiteral("0.1.0"), QStringLiteral("96"), QUrl("https://tovli.example/author"),
+            {} });
     controller.open();
     QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
     save(controller.window(), QStringLiteral("settings-general"));

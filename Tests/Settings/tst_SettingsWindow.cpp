@@ -145,9 +145,15 @@ void TestSettingsWindow::versionLabel_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("build");
     QTest::addColumn<QString>("label");
-    QTest::newRow("both") << "0.1.0" << "42" << "版本 0.1.0（42）";
-    QTest::newRow("no build number") << "0.1.0" << "" << "版本 0.1.0（—）";
-    QTest::newRow("neither") << "" << "" << "版本 —（—）";
+    QTest::newRow("both") << "0.1.0"
+                          << "42"
+                          << "版本 0.1.0（42）";
+    QTest::newRow("no build number") << "0.1.0"
+                                     << ""
+                                     << "版本 0.1.0（—）";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "版本 —（—）";
 }
 
 void TestSettingsWindow::versionLabel()
@@ -201,8 +207,8 @@ void TestSettingsWindow::checkButtonStartsTheCheck()
 void TestSettingsWindow::generalPaneShowsTheSyncSection()
 {
     CloudSyncEvents events;
-    CloudSyncMonitor monitor(nullptr, TovliContainer::SyncAvailability::localOnly(), events,
-        nullptr, {});
+    CloudSyncMonitor monitor(
+        nullptr, TovliContainer::SyncAvailability::localOnly(), events, nullptr, {});
     SettingsWindowController withMonitor(&monitor, about());
     auto* section = withMonitor.page(SettingsWindowController::Tab::general)
                         ->findChild<CloudSyncStatusSection*>();

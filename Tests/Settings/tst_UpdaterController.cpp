@@ -22,7 +22,8 @@ public:
     void check(Handler done) override
     {
         ++checks;
-        const UpdateCheckResult result = results.empty() ? UpdateCheckResult::none() : results.front();
+        const UpdateCheckResult result
+            = results.empty() ? UpdateCheckResult::none() : results.front();
         if (!results.empty())
             results.erase(results.begin());
         QTimer::singleShot(0, this, [done, result] { done(result); });
@@ -122,8 +123,8 @@ void TestUpdaterController::probesRunAtTheirTimes()
     ManualTimers timers;
     int shown = 0;
     int logged = 0;
-    UpdaterController updater(std::move(checker),
-        [&shown](const UpdateCheckResult&) { ++shown; }, timers.timers(),
+    UpdaterController updater(
+        std::move(checker), [&shown](const UpdateCheckResult&) { ++shown; }, timers.timers(),
         [&logged](const QString&) { ++logged; });
     QVERIFY(timers.once.empty() && timers.repeating.empty());
     updater.start();
@@ -151,9 +152,9 @@ void TestUpdaterController::checkRequestStartsOneShownCheckAfterThePost()
     script->results = { UpdateCheckResult::found("0.9", QUrl("https://tovli.example")) };
     ManualTimers timers;
     std::vector<UpdateCheckResult> shown;
-    UpdaterController updater(std::move(checker),
-        [&shown](const UpdateCheckResult& result) { shown.push_back(result); }, timers.timers(),
-        [](const QString&) { });
+    UpdaterController updater(
+        std::move(checker), [&shown](const UpdateCheckResult& result) { shown.push_back(result); },
+        timers.timers(), [](const QString&) {});
     updater.start();
     NotificationCenter::defaultCenter().post(NotificationName::tovliCheckForUpdates);
     // Not inside the post.

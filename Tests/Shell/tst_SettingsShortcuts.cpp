@@ -26,7 +26,8 @@ void TestSettingsShortcuts::settingsWindowTakesTheBoardsShortcuts()
     shell.delegate->openSettings();
     QCOMPARE(shell.seams.settingsOpened, 1);
     for (const char* name : { AppMenu::performClose, AppMenu::terminate, AppMenu::openSettings })
-        QVERIFY2(settings.actions().contains(AppMenu::action(shell.delegate->mainMenu(), name)), name);
+        QVERIFY2(
+            settings.actions().contains(AppMenu::action(shell.delegate->mainMenu(), name)), name);
 
     settings.show();
     settings.activateWindow();
@@ -63,9 +64,10 @@ void TestSettingsShortcuts::realProgramRunsTheSelfTestAndTheFirstProbe()
     QVERIFY(app.waitForStarted());
 
     QString errors;
-    const QStringList steps { "container=iCloud.", "accountStatus=0 error=Cloud sync is not available",
-        "userRecordID=nil error=Cloud sync is not available", "zoneSave FAILED: ",
-        "recordSave FAILED: ", "dbChanges FAILED: ", "zoneChanges FAILED: ",
+    const QStringList steps { "container=iCloud.",
+        "accountStatus=0 error=Cloud sync is not available",
+        "userRecordID=nil error=Cloud sync is not available",
+        "zoneSave FAILED: ", "recordSave FAILED: ", "dbChanges FAILED: ", "zoneChanges FAILED: ",
         "subscriptionSave FAILED: " };
     const auto hasEverything = [&] {
         errors += QString::fromUtf8(app.readAllStandardError());
@@ -73,7 +75,8 @@ void TestSettingsShortcuts::realProgramRunsTheSelfTestAndTheFirstProbe()
             if (!errors.contains(QStringLiteral("[CK-SELFTEST] ") + step))
                 return false;
         }
-        return errors.contains(QStringLiteral("Tovli[updater]: didAbortWithError 没有配置更新地址"));
+        return errors.contains(
+            QStringLiteral("Tovli[updater]: didAbortWithError 没有配置更新地址"));
     };
     QTRY_VERIFY2_WITH_TIMEOUT(hasEverything(), qPrintable(errors), 20'000);
     app.terminate();

@@ -19,7 +19,8 @@ public:
 
     static CloudError failure()
     {
-        return { CloudError::Kind::networkFailure, 4, QStringLiteral("The network connection was lost.") };
+        return { CloudError::Kind::networkFailure, 4,
+            QStringLiteral("The network connection was lost.") };
     }
 
     std::optional<QString> containerIdentifier() const override
@@ -65,8 +66,7 @@ public:
             done(false, ok() ? QStringLiteral("token-1") : QString(), error());
         });
     }
-    void fetchZoneChanges(
-        const QString&, std::function<void()> recordChanged, Done done) override
+    void fetchZoneChanges(const QString&, std::function<void()> recordChanged, Done done) override
     {
         answer([this, recordChanged, done] {
             if (ok()) {
@@ -78,7 +78,8 @@ public:
     }
     void saveSubscription(const QString& subscriptionId, bool silentPushes, Done done) override
     {
-        savedSubscriptions << subscriptionId + (silentPushes ? QStringLiteral(" silent") : QString());
+        savedSubscriptions << subscriptionId
+                + (silentPushes ? QStringLiteral(" silent") : QString());
         answer([this, done] { done(error()); });
     }
 

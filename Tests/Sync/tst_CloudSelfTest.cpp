@@ -106,12 +106,12 @@ void TestCloudSelfTest::succeedingServiceLogsEveryStepAndDeletesTheProbe()
     LineLog log;
     CloudSelfTest::run(service, events, log.options(50ms));
     QCOMPARE(log.texts(), QStringList { "container=iCloud.test.container" });
-    const QStringList expected = sorted({ "container=iCloud.test.container",
-        "accountStatus=1 error=nil", "userRecordID=_user error=nil", "zoneSave OK",
-        "recordSave OK (schema creation works)",
-        "dbChanges zoneChanged=com.apple.coredata.cloudkit.zone",
-        "dbChanges OK more=false token=token-1", "zoneChanges OK records=2",
-        "subscriptionSave OK" });
+    const QStringList expected
+        = sorted({ "container=iCloud.test.container", "accountStatus=1 error=nil",
+            "userRecordID=_user error=nil", "zoneSave OK", "recordSave OK (schema creation works)",
+            "dbChanges zoneChanged=com.apple.coredata.cloudkit.zone",
+            "dbChanges OK more=false token=token-1", "zoneChanges OK records=2",
+            "subscriptionSave OK" });
     QTRY_COMPARE(log.texts(), expected);
     // The watchdogs of answered steps stay quiet.
     QTest::qWait(120);
@@ -172,9 +172,9 @@ void TestCloudSelfTest::shippedServiceSaysWhyEachCallFails()
     QVERIFY(why.contains(QStringLiteral("no cloud service")));
     QTRY_COMPARE(log.texts(),
         sorted({ "container=iCloud.app.tovli.Tovli", "accountStatus=0 error=" + why,
-            "userRecordID=nil error=" + why, "zoneSave FAILED: " + why,
-            "recordSave FAILED: " + why, "dbChanges FAILED: " + why,
-            "zoneChanges FAILED: " + why, "subscriptionSave FAILED: " + why }));
+            "userRecordID=nil error=" + why, "zoneSave FAILED: " + why, "recordSave FAILED: " + why,
+            "dbChanges FAILED: " + why, "zoneChanges FAILED: " + why,
+            "subscriptionSave FAILED: " + why }));
 }
 
 void TestCloudSelfTest::finishedEventsAreLoggedWithoutTheirDetails()

@@ -34,11 +34,10 @@ CloudSyncEvent finished(CloudSyncEvent::Type type, std::optional<CloudError> err
 // One monitor over a store, its events, a switchable power state and a counted re-sync.
 struct MonitorFixture {
     explicit MonitorFixture(const Availability& availability)
-        : monitor(&container, availability, events, &power,
-              [this](ModelContext& context) {
-                  ++resyncs;
-                  resyncedContext = &context;
-              })
+        : monitor(&container, availability, events, &power, [this](ModelContext& context) {
+            ++resyncs;
+            resyncedContext = &context;
+        })
     { }
 
     ModelContext container;
@@ -188,8 +187,8 @@ void TestCloudSyncMonitor::errorTexts()
     QFETCH(CloudError::Kind, kind);
     QFETCH(QString, text);
     MonitorFixture fixture(Availability::active());
-    fixture.events.post(finished(
-        CloudSyncEvent::Type::exportChanges, CloudError { kind, 2, QStringLiteral("磁盘已满 <b>x</b>") }));
+    fixture.events.post(finished(CloudSyncEvent::Type::exportChanges,
+        CloudError { kind, 2, QStringLiteral("磁盘已满 <b>x</b>") }));
     QCOMPARE(fixture.monitor.state(), State::error(text));
     QVERIFY(!fixture.monitor.lastSyncedAt());
 }

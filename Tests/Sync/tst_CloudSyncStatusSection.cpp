@@ -17,7 +17,8 @@ using State = CloudSyncMonitor::State;
 using Tone = CloudSyncStatus::Tone;
 
 const QDateTime now(QDate(2026, 3, 9), QTime(12, 0), QTimeZone("Asia/Shanghai"));
-const QString signInFooter = QStringLiteral("登录 iCloud 后，任务会自动在 Mac 和 iPhone 之间同步。");
+const QString signInFooter
+    = QStringLiteral("登录 iCloud 后，任务会自动在 Mac 和 iPhone 之间同步。");
 const QString syncFooter = QStringLiteral("任务通过你的 iCloud 私人数据库在所有设备间自动同步。");
 
 CloudSyncEvent finishedAt(const QDateTime& end)
@@ -78,9 +79,9 @@ void TestCloudSyncStatusSection::fourStates_data()
     const QString check = QStringLiteral("checkmark.icloud.fill");
     const QString off = QStringLiteral("icloud.slash");
     const std::optional<QDateTime> never;
-    QTest::newRow("off, no reason") << State::off() << never << false
-                                    << CloudSyncStatus { off, Tone::secondary, "未开启",
-                                           std::nullopt, signInFooter, false };
+    QTest::newRow("off, no reason")
+        << State::off() << never << false
+        << CloudSyncStatus { off, Tone::secondary, "未开启", std::nullopt, signInFooter, false };
     QTest::newRow("off, unavailable")
         << State::off(QStringLiteral("iCloud 不可用，数据仅保存在本机")) << never << true
         << CloudSyncStatus { off, Tone::secondary, "未开启",
@@ -89,21 +90,18 @@ void TestCloudSyncStatusSection::fourStates_data()
                            << CloudSyncStatus { "exclamationmark.icloud.fill", Tone::error,
                                   "同步遇到问题", QStringLiteral("iCloud 储存空间已满"), syncFooter,
                                   false };
-    QTest::newRow("idle, never synced")
-        << State::idle() << never << false
-        << CloudSyncStatus { check, Tone::success, "已开启", QStringLiteral("等待首次同步"),
-               syncFooter, false };
-    QTest::newRow("idle, 59 s ago")
-        << State::idle() << std::optional(now.addSecs(-59)) << false
-        << CloudSyncStatus { check, Tone::success, "已开启", QStringLiteral("上次同步 刚刚"),
-               syncFooter, false };
-    QTest::newRow("idle, 60 s ago")
-        << State::idle() << std::optional(now.addSecs(-60)) << false
-        << CloudSyncStatus { check, Tone::success, "已开启", QStringLiteral("上次同步 1 分钟前"),
-               syncFooter, false };
+    QTest::newRow("idle, never synced") << State::idle() << never << false
+                                        << CloudSyncStatus { check, Tone::success, "已开启",
+                                               QStringLiteral("等待首次同步"), syncFooter, false };
+    QTest::newRow("idle, 59 s ago") << State::idle() << std::optional(now.addSecs(-59)) << false
+                                    << CloudSyncStatus { check, Tone::success, "已开启",
+                                           QStringLiteral("上次同步 刚刚"), syncFooter, false };
+    QTest::newRow("idle, 60 s ago") << State::idle() << std::optional(now.addSecs(-60)) << false
+                                    << CloudSyncStatus { check, Tone::success, "已开启",
+                                           QStringLiteral("上次同步 1 分钟前"), syncFooter, false };
     QTest::newRow("syncing") << State::syncing() << never << false
-                             << CloudSyncStatus { check, Tone::success, "正在同步…",
-                                    std::nullopt, syncFooter, true };
+                             << CloudSyncStatus { check, Tone::success, "正在同步…", std::nullopt,
+                                    syncFooter, true };
     QTest::newRow("syncing, low power")
         << State::syncing() << never << true
         << CloudSyncStatus { check, Tone::success, "正在同步…",

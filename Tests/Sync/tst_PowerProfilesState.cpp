@@ -66,7 +66,8 @@ void TestPowerProfilesState::startDaemon(const QString& profile)
 {
     m_daemon = std::make_unique<FakePowerProfilesDaemon>();
     m_daemon->profile = profile;
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, daemonConnection);
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, daemonConnection);
     QVERIFY(bus.isConnected());
     QVERIFY(bus.registerObject(
         PowerProfilesState::objectPath, m_daemon.get(), QDBusConnection::ExportAllProperties));

@@ -75,7 +75,8 @@ UpdateCheckResult evaluate(const QByteArray& document, const ReleaseVersion& ins
     std::optional<ReleaseVersion> newest;
     const Item* newestItem = nullptr;
     for (const Item& item : items) {
-        const QString text = printable(item.shortVersion.isEmpty() ? item.version : item.shortVersion);
+        const QString text
+            = printable(item.shortVersion.isEmpty() ? item.version : item.shortVersion);
         if (text.size() > maxVersionLength)
             continue;
         const auto version = ReleaseVersion::parse(text);

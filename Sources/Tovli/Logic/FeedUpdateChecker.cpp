@@ -55,7 +55,8 @@ void FeedUpdateChecker::fetch(const QUrl& url, int redirectsLeft, std::shared_pt
     // Redirects are ours to judge: each target must be https.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tovli update check"));
     QNetworkReply* reply = m_network.get(request);
 
@@ -115,8 +116,8 @@ void FeedUpdateChecker::fetch(const QUrl& url, int redirectsLeft, std::shared_pt
                 return;
             }
             if (reply->error() != QNetworkReply::NoError) {
-                finish(UpdateCheckResult::aborted(
-                    QStringLiteral("无法读取更新信息：") + AppcastFeed::printable(reply->errorString())));
+                finish(UpdateCheckResult::aborted(QStringLiteral("无法读取更新信息：")
+                    + AppcastFeed::printable(reply->errorString())));
                 return;
             }
             if (status != 200) {

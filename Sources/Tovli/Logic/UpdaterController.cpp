@@ -13,15 +13,16 @@
 UpdaterController::Timers UpdaterController::Timers::qt()
 {
     Timers timers;
-    timers.after = [](std::chrono::milliseconds delay, QObject* context, std::function<void()> fire) {
-        QTimer::singleShot(delay, context, std::move(fire));
-    };
-    timers.every = [](std::chrono::milliseconds interval, QObject* context,
-                       std::function<void()> fire) {
-        auto* timer = new QTimer(context);
-        QObject::connect(timer, &QTimer::timeout, context, std::move(fire));
-        timer->start(interval);
-    };
+    timers.after
+        = [](std::chrono::milliseconds delay, QObject* context, std::function<void()> fire) {
+              QTimer::singleShot(delay, context, std::move(fire));
+          };
+    timers.every
+        = [](std::chrono::milliseconds interval, QObject* context, std::function<void()> fire) {
+              auto* timer = new QTimer(context);
+              QObject::connect(timer, &QTimer::timeout, context, std::move(fire));
+              timer->start(interval);
+          };
     return timers;
 }
 

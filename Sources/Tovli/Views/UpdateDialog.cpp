@@ -7,8 +7,7 @@
 
 namespace UpdateDialog {
 
-QMessageBox* make(
-    const UpdateCheckResult& result, const QString& installedVersion, QWidget* parent)
+QMessageBox* make(const UpdateCheckResult& result, const QString& installedVersion, QWidget* parent)
 {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -16,8 +15,8 @@ QMessageBox* make(
     // Feed texts are shown as they are, never as markup.
     box->setTextFormat(Qt::PlainText);
     // Room for a version and a reason on one line each.
-    box->setStyleSheet(QStringLiteral(
-        "#qt_msgbox_label, #qt_msgbox_informativelabel { min-width: 240px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#qt_msgbox_label, #qt_msgbox_informativelabel { min-width: 240px; }"));
     switch (result.outcome) {
     case UpdateCheckResult::Outcome::found: {
         box->setIcon(QMessageBox::Information);
@@ -26,8 +25,8 @@ QMessageBox* make(
         if (result.page && result.page->scheme() == QLatin1String("https")) {
             QPushButton* open = box->addButton(openPageLabel, QMessageBox::AcceptRole);
             const QUrl page = *result.page;
-            QObject::connect(open, &QPushButton::clicked, box,
-                [page] { QDesktopServices::openUrl(page); });
+            QObject::connect(
+                open, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
             box->addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
             box->setDefaultButton(open);
         } else {

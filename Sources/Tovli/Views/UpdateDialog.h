@@ -16,8 +16,8 @@ inline const QString openPageLabel = QStringLiteral("打开下载页");
 
 // The dialog for `result` against the installed version, not yet shown; deletes itself once
 // closed.
-QMessageBox* make(const UpdateCheckResult& result, const QString& installedVersion,
-    QWidget* parent = nullptr);
+QMessageBox* make(
+    const UpdateCheckResult& result, const QString& installedVersion, QWidget* parent = nullptr);
 // Makes it and shows it without blocking.
 void present(const UpdateCheckResult& result, const QString& installedVersion);
 

@@ -39,7 +39,8 @@ void NoCloudService::saveRecord(const CloudRecord&, RecordFailureHandler, Done d
     later([this, done] { done(failure()); });
 }
 
-void NoCloudService::deleteRecord(const QString&, const QString&) { }
+void NoCloudService::deleteRecord(const QString&, const QString&)
+{ }
 
 void NoCloudService::fetchDatabaseChanges(ZoneChangedHandler, DatabaseChangesHandler done)
 {

@@ -18,9 +18,8 @@ PowerProfilesState::PowerProfilesState(QDBusConnection systemBus, QObject* paren
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(serviceName, objectPath, propertiesInterface,
-        QStringLiteral("PropertiesChanged"), this,
-        SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(serviceName, objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"),
+        this, SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
     m_watcher.setConnection(m_bus);
     m_watcher.addWatchedService(serviceName);
     m_watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
@@ -38,8 +37,8 @@ void PowerProfilesState::ask()
     // No activation: a machine without the daemon simply has no low-power mode.
     get.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this](QDBusPendingCallWatcher* call) {
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
             call->deleteLater();
             const QDBusPendingReply<QDBusVariant> reply = *call;
             if (reply.isError())

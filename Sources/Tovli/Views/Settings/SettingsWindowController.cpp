@@ -49,8 +49,7 @@ SettingsWindowController::SettingsWindowController(
     : QObject(parent)
     , m_about(std::move(about))
     , m_window(std::make_unique<QMainWindow>(nullptr,
-          Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-              | Qt::CustomizeWindowHint))
+          Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint))
 {
     m_window->setObjectName(QStringLiteral("TovliSettings"));
     m_window->setWindowTitle(QStringLiteral("Tovli 设置"));
@@ -98,7 +97,8 @@ SettingsWindowController::~SettingsWindowController() = default;
 QAction* SettingsWindowController::addTab(Tab tab, const QString& text, const QString& symbol)
 {
     auto* action = new QAction(text, m_window.get());
-    action->setObjectName(tab == Tab::general ? QStringLiteral("general") : QStringLiteral("about"));
+    action->setObjectName(
+        tab == Tab::general ? QStringLiteral("general") : QStringLiteral("about"));
     action->setData(symbol);
     action->setCheckable(true);
     action->setToolTip(text);
@@ -182,8 +182,7 @@ void SettingsWindowController::refreshLook()
     for (QAction* action : { m_generalAction, m_aboutAction })
         action->setIcon(SymbolIcon::icon(action->data().toString(), ink, toolBarIconSize));
     const qreal ratio = m_window->devicePixelRatioF();
-    QPixmap art = QPixmap::fromImage(
-        TrayIconArt::render(0, qRound(appIconSize * ratio), ink));
+    QPixmap art = QPixmap::fromImage(TrayIconArt::render(0, qRound(appIconSize * ratio), ink));
     art.setDevicePixelRatio(ratio);
     m_appIcon->setPixmap(art);
     m_window->setWindowIcon(TrayIconArt::icon(0, ink));

@@ -52,8 +52,7 @@ void logEvent(const CloudSyncEvent& event, const Log& log)
         + (event.succeeded ? QStringLiteral("true") : QStringLiteral("false")));
     if (event.error) {
         log(QStringLiteral("EVENT-ERROR ") + event.error->kindName() + QLatin1Char('#')
-            + QString::number(event.error->code) + QStringLiteral(": ")
-            + event.error->description);
+            + QString::number(event.error->code) + QStringLiteral(": ") + event.error->description);
     }
 }
 
@@ -86,20 +85,20 @@ void run(CloudService& service, CloudSyncEvents& events, Options options)
 
     log(QStringLiteral("container=") + service.containerIdentifier().value_or(QStringLiteral("?")));
 
-    service.accountStatus([log](CloudService::AccountStatus status,
-                              const std::optional<CloudError>& error) {
-        log(QStringLiteral("accountStatus=") + QString::number(int(status))
-            + QStringLiteral(" error=") + describe(error));
-    });
+    service.accountStatus(
+        [log](CloudService::AccountStatus status, const std::optional<CloudError>& error) {
+            log(QStringLiteral("accountStatus=") + QString::number(int(status))
+                + QStringLiteral(" error=") + describe(error));
+        });
 
     {
         auto done = watchdog(QStringLiteral("userRecordID"), delay, log);
-        service.fetchUserRecordID(
-            [log, done](const std::optional<QString>& name, const std::optional<CloudError>& error) {
-                done->store(true);
-                log(QStringLiteral("userRecordID=") + name.value_or(QStringLiteral("nil"))
-                    + QStringLiteral(" error=") + describe(error));
-            });
+        service.fetchUserRecordID([log, done](const std::optional<QString>& name,
+                                      const std::optional<CloudError>& error) {
+            done->store(true);
+            log(QStringLiteral("userRecordID=") + name.value_or(QStringLiteral("nil"))
+                + QStringLiteral(" error=") + describe(error));
+        });
     }
 
     {

@@ -58,7 +58,8 @@ public:
     // Re-syncs every reminder over the container.
     using ReminderResync = std::function<void(ModelContext& container)>;
 
-    static inline const QString unavailableReason = QStringLiteral("iCloud 不可用，数据仅保存在本机");
+    static inline const QString unavailableReason
+        = QStringLiteral("iCloud 不可用，数据仅保存在本机");
 
     // Starts from how the store was opened; only an active sync listens to `events` and
     // `power` (not owned; power may be absent: no low-power mode). The container is not kept

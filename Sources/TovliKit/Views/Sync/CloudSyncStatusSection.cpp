@@ -19,8 +19,8 @@ namespace {
 constexpr int iconSize = 18;
 constexpr int rowRadius = 8;
 
-QLabel* plainLabel(QWidget* parent, const QString& name, int pixelSize,
-    QFont::Weight weight = QFont::Normal)
+QLabel* plainLabel(
+    QWidget* parent, const QString& name, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -94,8 +94,8 @@ CloudSyncStatusSection::CloudSyncStatusSection(
 void CloudSyncStatusSection::refresh()
 {
     if (m_monitor) {
-        m_status = CloudSyncStatus::of(m_monitor->state(), m_monitor->lastSyncedAt(),
-            m_monitor->lowPowerMode(), Clock::now());
+        m_status = CloudSyncStatus::of(
+            m_monitor->state(), m_monitor->lastSyncedAt(), m_monitor->lowPowerMode(), Clock::now());
     }
     m_title->setText(m_status.title);
     m_detail->setText(m_status.detail.value_or(QString()));
