@@ -1,9 +1,9 @@
 #include "CreateTaskPanelModel.h"
+#include "ScheduleRules.h"
 #include "ManualClock.h"
 #include "NotificationCenter.h"
 #include "NotificationName.h"
 #include "PanelHost.h"
-#include "ScheduleRules.h"
 #include "TestRegistry.h"
 
 #include <QTest>
@@ -407,7 +407,8 @@ void TestCreateTaskPanelModel::tomorrowAcrossMidnight()
     const Calendar calendar = PanelHost::calendar();
     const QDateTime before
         = ScheduleRules::tomorrow(PanelHost::at(2026, 3, 10, 23, 59, 59), calendar);
-    const QDateTime after = ScheduleRules::tomorrow(PanelHost::at(2026, 3, 11, 0, 0, 0), calendar);
+    const QDateTime after
+        = ScheduleRules::tomorrow(PanelHost::at(2026, 3, 11, 0, 0, 0), calendar);
     QCOMPARE(before, PanelHost::at(2026, 3, 11, 0, 0));
     QCOMPARE(after, PanelHost::at(2026, 3, 12, 0, 0));
 }
