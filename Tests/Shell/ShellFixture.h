@@ -10,6 +10,7 @@
 #include "TrayItem.h"
 
 #include <QMetaMethod>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <memory>
@@ -188,3 +189,7 @@ struct ShellFixture {
     QStringList alerts;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+// The environment for a run of the real program that keeps it inside `home`: its own data,
+// preferences and runtime folders, and no display.
+QProcessEnvironment programEnvironment(const QString& home);

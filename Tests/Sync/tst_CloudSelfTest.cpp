@@ -65,9 +65,9 @@ private Q_SLOTS:
     void runsOnlyWhenSwitchedOnExactly_data();
     void runsOnlyWhenSwitchedOnExactly();
     void succeedingServiceLogsEveryStepAndDeletesTheProbe();
-    void failingServiceLogsEveryFailure();
+    void failingServicesLogEveryFailure_data();
+    void failingServicesLogEveryFailure();
     void silentServiceTimesOutEveryWatchedStep();
-    void shippedServiceSaysWhyEachCallFails();
     void finishedEventsAreLoggedWithoutTheirDetails();
     void linesGoToStandardErrorWhole();
 };
@@ -130,21 +130,35 @@ void TestCloudSelfTest::succeedingServiceLogsEveryStepAndDeletesTheProbe()
         QStringList { "com.apple.coredata.cloudkit.private.subscription silent" });
 }
 
-void TestCloudSelfTest::failingServiceLogsEveryFailure()
+void TestCloudSelfTest::failingServicesLogEveryFailure_data()
 {
-    FakeCloudService service(FakeCloudService::Mode::fail);
+    QTest::addColumn<bool>("shipped");
+    QTest::newRow("a failing service") << false;
+    QTest::newRow("the shipped service") << true;
+}
+
+void TestCloudSelfTest::failingServicesLogEveryFailure()
+{
+    QFETCH(bool, shipped);
+    FakeCloudService fake(FakeCloudService::Mode::fail);
+    NoCloudService none(QStringLiteral("iCloud.app.tovli.Tovli"));
+    CloudService& service = shipped ? static_cast<CloudService&>(none) : fake;
+    const QString why
+        = shipped ? none.failure().description : FakeCloudService::failure().description;
     CloudSyncEvents events;
     LineLog log;
     CloudSelfTest::run(service, events, log.options());
-    const QString why = FakeCloudService::failure().description;
-    QTRY_COMPARE(log.texts(),
-        sorted({ "container=iCloud.test.container", "accountStatus=0 error=" + why,
-            "userRecordID=nil error=" + why, "zoneSave FAILED: " + why,
-            "recordSave PER-RECORD tovli-selftest-probe: " + why, "recordSave FAILED: " + why,
-            "dbChanges FAILED: " + why, "zoneChanges FAILED: " + why,
-            "subscriptionSave FAILED: " + why }));
+    QStringList expected { "container=" + *service.containerIdentifier(),
+        "accountStatus=0 error=" + why, "userRecordID=nil error=" + why, "zoneSave FAILED: " + why,
+        "recordSave FAILED: " + why, "dbChanges FAILED: " + why, "zoneChanges FAILED: " + why,
+        "subscriptionSave FAILED: " + why };
+    if (shipped)
+        QVERIFY(why.contains(QStringLiteral("no cloud service")));
+    else
+        expected << "recordSave PER-RECORD tovli-selftest-probe: " + why;
+    QTRY_COMPARE(log.texts(), sorted(expected));
     // A probe that never saved is not deleted.
-    QVERIFY(service.deletedRecords.isEmpty());
+    QVERIFY(fake.deletedRecords.isEmpty());
 }
 
 void TestCloudSelfTest::silentServiceTimesOutEveryWatchedStep()
@@ -160,21 +174,6 @@ void TestCloudSelfTest::silentServiceTimesOutEveryWatchedStep()
             "zoneSave TIMEOUT after 80ms", "recordSave TIMEOUT after 80ms",
             "dbChanges TIMEOUT after 80ms", "zoneChanges TIMEOUT after 80ms",
             "subscriptionSave TIMEOUT after 80ms" }));
-}
-
-void TestCloudSelfTest::shippedServiceSaysWhyEachCallFails()
-{
-    NoCloudService service(QStringLiteral("iCloud.app.tovli.Tovli"));
-    CloudSyncEvents events;
-    LineLog log;
-    CloudSelfTest::run(service, events, log.options());
-    const QString why = service.failure().description;
-    QVERIFY(why.contains(QStringLiteral("no cloud service")));
-    QTRY_COMPARE(log.texts(),
-        sorted({ "container=iCloud.app.tovli.Tovli", "accountStatus=0 error=" + why,
-            "userRecordID=nil error=" + why, "zoneSave FAILED: " + why, "recordSave FAILED: " + why,
-            "dbChanges FAILED: " + why, "zoneChanges FAILED: " + why,
-            "subscriptionSave FAILED: " + why }));
 }
 
 void TestCloudSelfTest::finishedEventsAreLoggedWithoutTheirDetails()
