@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "ApplicationSeams.h"
 #include "FreedesktopNotificationCenter.h"
-#include "ShellSeams.h"
 #include "SystemEvents.h"
 
 #include <QStringList>
@@ -25,5 +25,5 @@ private:
     QStringList m_arguments;
     FreedesktopNotificationCenter m_notifications;
     std::unique_ptr<SystemEvents> m_systemEvents;
-    ShellSeams m_seams;
+    ApplicationSeams m_seams;
 };
