@@ -1,9 +1,14 @@
 #include "AnchoredPopover.h"
+#include "DesktopCompositor.h"
 #include "PanelStyle.h"
 #include "TestRegistry.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 
 // How a popover's window is shaped with and without a compositing manager.
 class TestAnchoredPopover : public QObject
@@ -14,6 +19,7 @@ private Q_SLOTS:
     void cleanup();
     void maskedToItsCardOnlyWithoutCompositor_data();
     void maskedToItsCardOnlyWithoutCompositor();
+    void compositorIsAskedOfTheXServer();
 };
 
 void TestAnchoredPopover::cleanup()
@@ -35,16 +41,23 @@ void TestAnchoredPopover::maskedToItsCardOnlyWithoutCompositor()
     host.resize(300, 200);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    AnchoredPopover popover(&host);
-    auto* content = new QWidget;
-    content->setFixedSize(180, 90);
-    popover.setContent(content);
+    // Hung from a control inside a window, with fresh content at each opening, as the
+    // editors do it.
+    auto* control = new QWidget(&host);
+    control->setGeometry(100, 80, 60, 24);
+    AnchoredPopover popover(control);
+    const auto freshContent = [&popover] {
+        auto* content = new QWidget;
+        content->setFixedSize(180, 90);
+        popover.setContent(content);
+    };
+    freshContent();
     int asked = 0;
     AnchoredPopover::setCompositingProbe([&asked, compositing] {
         ++asked;
         return compositing;
     });
-    popover.popUp(&host);
+    popover.popUp(control);
     QCOMPARE(asked, 1);
     QCOMPARE(popover.isMaskedToCard(), !compositing);
 
@@ -77,11 +90,36 @@ void TestAnchoredPopover::maskedToItsCardOnlyWithoutCompositor()
     }
 
     // The answer is asked afresh: a compositor that starts or stops is followed.
-    popover.hide();
+    // Closed as Escape or a click outside closes it, which ends its native window.
+    popover.close();
+    QCoreApplication::processEvents(); // the old content goes
     AnchoredPopover::setCompositingProbe([compositing] { return !compositing; });
-    popover.popUp(&host);
+    freshContent();
+    popover.popUp(control);
     QCOMPARE(popover.isMaskedToCard(), compositing);
     QCOMPARE(popover.mask().isEmpty(), !compositing);
+    // The window's own shape follows too: a popup's native window is made afresh from it.
+    QVERIFY(popover.windowHandle());
+    QCOMPARE(popover.windowHandle()->mask().isEmpty(), !compositing);
+}
+
+void TestAnchoredPopover::compositorIsAskedOfTheXServer()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server of its own: the LookX11 entry runs it");
+    if (!qEnvironmentVariableIsSet("TOVLI_PRIVATE_X"))
+        QSKIP("runs only on a private X server (LookX11), where it starts a compositor itself");
+    QVERIFY(!DesktopCompositor::isRunning()); // a bare X server
+    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    if (xcompmgr.isEmpty())
+        QSKIP("xcompmgr is not installed (see scripts/packages.txt)");
+    QProcess compositor;
+    compositor.start(xcompmgr, {});
+    QVERIFY(compositor.waitForStarted());
+    QTRY_VERIFY(DesktopCompositor::isRunning());
+    compositor.terminate();
+    QVERIFY(compositor.waitForFinished());
+    QTRY_VERIFY(!DesktopCompositor::isRunning());
 }
 
 TOVLI_TEST(TestAnchoredPopover)

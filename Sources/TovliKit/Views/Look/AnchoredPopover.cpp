@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -98,6 +99,10 @@ void AnchoredPopover::updateMask()
 {
     if (!m_masked) {
         clearMask();
+        // The popup's native window is made afresh at each show from its QWindow, which
+        // clearMask() leaves alone while the popover is hidden: that would keep the old shape.
+        if (QWindow* window = windowHandle())
+            window->setMask(QRegion());
         return;
     }
     QBitmap bitmap(size());
