@@ -224,8 +224,8 @@ void TestPanelPickers::popoverPlacement()
     QFETCH(QRect, expectedBox);
     QFETCH(bool, flipped);
     const int m = PanelStyle::shadowMargin;
-    const auto placement = AnchoredPopover::place(anchor, QSize(200 + 2 * m, 100 + 2 * m),
-        QRect(0, 0, 1000, 800), 6, Qt::Edge(preferred));
+    const auto placement = AnchoredPopover::place(
+        anchor, QSize(200 + 2 * m, 100 + 2 * m), QRect(0, 0, 1000, 800), 6, Qt::Edge(preferred));
     QCOMPARE(placement.frame.adjusted(m, m, -m, -m), expectedBox);
     QCOMPARE(placement.flipped, flipped);
 }

@@ -12,11 +12,11 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestAppLaunch : public QObject
 {
@@ -182,7 +182,8 @@ void TestAppLaunch::unreadableStoreIsLeftAlone()
     QVERIFY(app.waitForFinished(20000));
     QCOMPARE(app.exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
-    QVERIFY2(errors.contains(QStringLiteral("Failed to create ModelContainer: ")), qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QStringLiteral("Failed to create ModelContainer: ")), qPrintable(errors));
     QVERIFY(store.open(QIODevice::ReadOnly));
     QCOMPARE(store.readAll(), bytes);
     QVERIFY(!QFile::exists(store.fileName() + QStringLiteral("-wal")));
@@ -245,9 +246,8 @@ void TestAppLaunch::helpListsTheArgumentsWithoutADisplay()
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
     const QString out = QString::fromLocal8Bit(app.readAllStandardOutput());
-    for (const char* flag :
-        { "--seed-demo", "--toggle", "--debug-frame", "--debug-open-editor", "--debug-done-open",
-            "--help", "Usage: tovli" })
+    for (const char* flag : { "--seed-demo", "--toggle", "--debug-frame", "--debug-open-editor",
+             "--debug-done-open", "--help", "Usage: tovli" })
         QVERIFY2(out.contains(QLatin1String(flag)), flag);
     QCOMPARE(app.readAllStandardError(), QByteArray());
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("data"))));

@@ -152,8 +152,8 @@ void TestPortalHotKey::noShortcutLogsHowToBindToggleOnce_data()
         << int(TestPortal::Refusal::noInterface) << QStringList { "CreateSession" };
     QTest::newRow("session refused")
         << int(TestPortal::Refusal::session) << QStringList { "CreateSession" };
-    QTest::newRow("binding refused") << int(TestPortal::Refusal::binding)
-                                     << QStringList { "CreateSession", "BindShortcuts" };
+    QTest::newRow("binding refused")
+        << int(TestPortal::Refusal::binding) << QStringList { "CreateSession", "BindShortcuts" };
     QTest::newRow("bound") << int(TestPortal::Refusal::none)
                            << QStringList { "CreateSession", "BindShortcuts" };
 }

@@ -86,8 +86,8 @@ QVariant itemProperty(const QString& item, const QString& name)
 {
     const QString service = item.section(QLatin1Char('/'), 0, 0);
     const QString path = item.mid(service.size());
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << itemInterface << name;
     const QDBusMessage reply = call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -112,7 +112,8 @@ QImage largestPixmap(const QDBusArgument& argument)
         QImage image(width, height, QImage::Format_ARGB32);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + 4 * (y * width + x);
+                const auto* p
+                    = reinterpret_cast<const uchar*>(bytes.constData()) + 4 * (y * width + x);
                 image.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
             }
         }
@@ -210,8 +211,8 @@ void TestStatusNotifierItem::init()
         },
         Qt::BlockingQueuedConnection);
     QVERIFY(registered);
-    QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, hostConnection)
-                .isConnected());
+    QVERIFY(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, hostConnection).isConnected());
 }
 
 void TestStatusNotifierItem::cleanup()
@@ -254,11 +255,13 @@ void TestStatusNotifierItem::itemRegistersWithCountMenuAndActivation()
     const QString item = m_watcher->registeredItems().constFirst();
 
     // The count as a badge on the icon's pixels and in the tool tip.
-    const QImage icon = largestPixmap(itemProperty(item, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+    const QImage icon
+        = largestPixmap(itemProperty(item, QStringLiteral("IconPixmap")).value<QDBusArgument>());
     QVERIFY2(icon.width() >= 22, qPrintable(QString::number(icon.width())));
     QVERIFY(redInTopRightCorner(icon) > icon.width() * icon.height() / 40);
     QVERIFY(qAlpha(icon.pixel(icon.width() / 4, icon.height() * 3 / 4)) > 200); // the mark
-    const QString tip = toolTipText(itemProperty(item, QStringLiteral("ToolTip")).value<QDBusArgument>());
+    const QString tip
+        = toolTipText(itemProperty(item, QStringLiteral("ToolTip")).value<QDBusArgument>());
     QVERIFY2(tip.contains(TodayCount::toolTip(2)), qPrintable(tip));
 
     // The status menu, exported over dbusmenu.
@@ -272,8 +275,9 @@ void TestStatusNotifierItem::itemRegistersWithCountMenuAndActivation()
     QCOMPARE(reply.arguments().size(), 2);
     QStringList labels;
     collectLabels(reply.arguments().at(1).value<QDBusArgument>(), labels);
-    QCOMPARE(labels, (QStringList { QStringLiteral("打开 Tovli"), QStringLiteral("设置…"),
-                         QStringLiteral("退出 Tovli") }));
+    QCOMPARE(labels,
+        (QStringList {
+            QStringLiteral("打开 Tovli"), QStringLiteral("设置…"), QStringLiteral("退出 Tovli") }));
 
     // Activate, a left click on the panel, toggles the board.
     QVERIFY(delegate.window() && delegate.window()->isVisible());

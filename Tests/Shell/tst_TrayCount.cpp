@@ -10,16 +10,16 @@
 #include "ShellFixture.h"
 #include "StoreError.h"
 #include "SystemTimeEvents.h"
+#include "SystemTrayItem.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 #include "TodayCount.h"
-#include "SystemTrayItem.h"
 #include "TrayIconArt.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPainter>
 #include <QMenu>
+#include <QPainter>
 #include <QSettings>
 #include <QTest>
 
@@ -126,9 +126,8 @@ namespace {
 
 qreal luminance(const QColor& c)
 {
-    const auto channel = [](qreal v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
+    const auto channel
+        = [](qreal v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
@@ -184,16 +183,24 @@ void TestTrayCount::markReadsOnDarkAndLightPanels()
     QApplication::setPalette(palette);
     SystemTrayItem item;
     item.setCount(0);
-    const QImage plain = item.icon().icon().pixmap(QSize(22, 22)).toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
+    const QImage plain = item.icon()
+                             .icon()
+                             .pixmap(QSize(22, 22))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     item.setCount(3);
-    const QImage badged = item.icon().icon().pixmap(QSize(22, 22)).toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
+    const QImage badged = item.icon()
+                              .icon()
+                              .pixmap(QSize(22, 22))
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QApplication::setPalette(before);
     // The plain mark covers about two thirds of the icon; a quarter of the icon standing out
     // means the mark's shape is seen, not just a speck of it.
-    QVERIFY2(readableShare(plain, panel) > 0.25, qPrintable(QString::number(readableShare(plain, panel))));
-    QVERIFY2(readableShare(badged, panel) > 0.25, qPrintable(QString::number(readableShare(badged, panel))));
+    QVERIFY2(readableShare(plain, panel) > 0.25,
+        qPrintable(QString::number(readableShare(plain, panel))));
+    QVERIFY2(readableShare(badged, panel) > 0.25,
+        qPrintable(QString::number(readableShare(badged, panel))));
 }
 
 void TestTrayCount::clicksAreRouted_data()

@@ -98,15 +98,17 @@ void PortalHotKeyBackend::registerHotKey(QKeyCombination key, quint32 hotKeyID)
         { QStringLiteral("session_handle_token"), token } };
     // Never waited for: a portal that is slow to start must not hold up the launch.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
-        reply->deleteLater();
-        if (reply->isError()) {
-            qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts CreateSession failed "
-                                                   "(status -1: %1); hotkey will not fire.")
-                                        .arg(reply->error().name());
-            giveBindHint();
-        }
-    });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            if (reply->isError()) {
+                qWarning().noquote()
+                    << QStringLiteral("[Tovli] GlobalShortcuts CreateSession failed "
+                                      "(status -1: %1); hotkey will not fire.")
+                           .arg(reply->error().name());
+                giveBindHint();
+            }
+        });
 }
 
 void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& results)
@@ -131,16 +133,18 @@ void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& resul
     call << QVariant::fromValue(QDBusObjectPath(m_sessionHandle)) << QVariant::fromValue(shortcuts)
          << QString() << QVariantMap { { QStringLiteral("handle_token"), token } };
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
-        reply->deleteLater();
-        if (reply->isError()) {
-            qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts BindShortcuts failed "
-                                                   "(status -1: %1); the combo may be taken — "
-                                                   "use the tray icon.")
-                                        .arg(reply->error().name());
-            giveBindHint();
-        }
-    });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            if (reply->isError()) {
+                qWarning().noquote()
+                    << QStringLiteral("[Tovli] GlobalShortcuts BindShortcuts failed "
+                                      "(status -1: %1); the combo may be taken — "
+                                      "use the tray icon.")
+                           .arg(reply->error().name());
+                giveBindHint();
+            }
+        });
 }
 
 void PortalHotKeyBackend::shortcutsBound(uint response, const QVariantMap&)

@@ -40,7 +40,8 @@ QImage render(int count, int size)
     check.moveTo(mark.topLeft() + QPointF(4.6, 8.3) * unit);
     check.lineTo(mark.topLeft() + QPointF(7.0, 10.7) * unit);
     check.lineTo(mark.topLeft() + QPointF(11.4, 5.8) * unit);
-    painter.setPen(QPen(Qt::white, qMax(1.5, 1.9 * unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(
+        QPen(Qt::white, qMax(1.5, 1.9 * unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(check);
 
