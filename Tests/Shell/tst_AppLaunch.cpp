@@ -110,39 +110,6 @@ void TestAppLaunch::storeFailureStopsBeforeAnything()
     QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
-void TestAppLaunch::storeFailureExitsTheProcess()
-{
-    // The store's folder cannot be made below a file: the real program must stop with the
-    // message and a failure status, and get nowhere near a window or a tray icon.
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QFile blocker(home.filePath(QStringLiteral("data")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QDir(home.path()).mkdir(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app.setProcessEnvironment(env);
-    for (const QStringList& arguments : { QStringList {}, QStringList { "--seed-demo" } }) {
-        app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
-        QVERIFY(app.waitForFinished(20000));
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), 1);
-        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
-        QVERIFY2(errors.contains(QStringLiteral("Failed to create ModelContainer: ")),
-            qPrintable(errors));
-        QVERIFY2(!errors.contains(QStringLiteral("hotkey")), qPrintable(errors));
-    }
-}
-
 namespace {
 
 // A home of its own for a run of the real program.
@@ -161,6 +128,30 @@ QProcessEnvironment isolatedEnvironment(const QTemporaryDir& home)
 }
 
 } // namespace
+
+void TestAppLaunch::storeFailureExitsTheProcess()
+{
+    // The store's folder cannot be made below a file: the real program must stop with the
+    // message and a failure status, and get nowhere near a window or a tray icon.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile blocker(home.filePath(QStringLiteral("data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QProcess app;
+    app.setProcessEnvironment(isolatedEnvironment(home));
+    for (const QStringList& arguments : { QStringList {}, QStringList { "--seed-demo" } }) {
+        app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("Failed to create ModelContainer: ")),
+            qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("hotkey")), qPrintable(errors));
+    }
+}
 
 void TestAppLaunch::unreadableStoreIsLeftAlone()
 {

@@ -5,6 +5,7 @@
 #include "TaskItem.h"
 #include "TestRegistry.h"
 #include "TodayCount.h"
+#include "TrayIconPixels.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -121,18 +122,6 @@ QImage largestPixmap(const QDBusArgument& argument)
     }
     argument.endArray();
     return largest;
-}
-
-int redInTopRightCorner(const QImage& image)
-{
-    int red = 0;
-    for (int y = 0; y < image.height() / 2; ++y) {
-        for (int x = image.width() / 2; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.alpha() > 200 && c.red() > 150 && c.green() < 100 ? 1 : 0;
-        }
-    }
-    return red;
 }
 
 // The tool tip (sa(iiay)ss): its title and text.

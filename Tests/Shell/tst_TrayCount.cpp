@@ -15,6 +15,7 @@
 #include "TestRegistry.h"
 #include "TodayCount.h"
 #include "TrayIconArt.h"
+#include "TrayIconPixels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,18 +105,8 @@ void TestTrayCount::badgeIsDrawnOnlyWithACount()
     const QImage plain = TrayIconArt::render(0, 32);
     const QImage badged = TrayIconArt::render(12, 32);
     // The badge sits in the top-right corner, in red.
-    const auto redInCorner = [](const QImage& image) {
-        int red = 0;
-        for (int y = 0; y < image.height() / 2; ++y) {
-            for (int x = image.width() / 2; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                red += c.alpha() > 200 && c.red() > 150 && c.green() < 100 ? 1 : 0;
-            }
-        }
-        return red;
-    };
-    QCOMPARE(redInCorner(plain), 0);
-    QVERIFY(redInCorner(badged) > 40);
+    QCOMPARE(redInTopRightCorner(plain), 0);
+    QVERIFY(redInTopRightCorner(badged) > 40);
     QVERIFY(plain != TrayIconArt::render(1, 32));
     QCOMPARE(TrayIconArt::badgeText(0), QString());
     QCOMPARE(TrayIconArt::badgeText(12), QStringLiteral("12"));

@@ -11,10 +11,8 @@
 set -uo pipefail
 app=${1:?path to the tovli program}
 shots=${2:-${TOVLI_SHOTS:-}}
-skip() { echo "SKIP: $*"; exit 77; }
-for tool in weston weston-screenshooter Xvfb dbus-run-session compare python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (see scripts/packages.txt)"
-done
+source "$(dirname "$0")/../Support/private-x.sh"
+need_tools weston weston-screenshooter Xvfb dbus-run-session compare python3
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null \
   || skip "Qt's Wayland platform is not installed (qt6-wayland, see scripts/packages.txt)"
 
@@ -37,22 +35,13 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- app log"; cat "$work"/app*.log 2>/dev/null; echo "--- weston log"; tail -20 "$work/weston.log"; exit 1; }
 step() { echo "== $*"; }
-until_true() {
-  local tenths=$1; shift
-  for ((i = 0; i < tenths; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8
 unset WAYLAND_DISPLAY
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-until_true 50 test -s "$work/display" || fail "Xvfb did not start"
+start_xvfb "$work" 1600x1000 || fail "Xvfb did not start"
 socket=tovli-wayland
-DISPLAY=":$(cat "$work/display")" weston --backend=x11-backend.so --use-pixman --width=1440 \
+DISPLAY=$xvfb_display weston --backend=x11-backend.so --use-pixman --width=1440 \
   --height=900 --socket="$socket" --debug --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
 unset DISPLAY
@@ -74,9 +63,16 @@ changed() {
 board_shown() { shoot && [ "$(changed)" -gt 200000 ]; }
 board_gone() { shoot && [ "$(changed)" -lt 20000 ]; }
 
-until_true 100 shoot || fail "no screenshot of the empty desktop"
-sleep 0.5 # the desktop shell paints its background and panel once
-shoot && cp "$work/now.png" "$work/empty.png" && cp "$work/now.png" "$shots/wayland-0-empty.png"
+# The desktop shell has painted its background and panel once two screenshots in a row are
+# the same and hold more than a plain fill.
+settled() {
+  [ -f "$work/now.png" ] && cp "$work/now.png" "$work/before.png"
+  shoot && [ -f "$work/before.png" ] \
+    && [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] \
+    && [ "$(identify -format %k "$work/now.png")" -gt 16 ]
+}
+until_true 150 settled || fail "the desktop did not settle for a screenshot"
+cp "$work/now.png" "$work/empty.png" && cp "$work/now.png" "$shots/wayland-0-empty.png"
 
 step "start with --seed-demo on Wayland"
 "$app" --seed-demo >"$work/app1.log" 2>&1 &

@@ -1,8 +1,8 @@
 #include "StoreFailureAlert.h"
 
+#include "CriticalAlert.h"
+
 #include <QGuiApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace StoreFailureAlert {
 
@@ -19,13 +19,7 @@ bool canShow()
 
 void present(const QString& line)
 {
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Critical);
-    alert.setWindowTitle(QStringLiteral("Tovli"));
-    alert.setText(messageText);
-    alert.setInformativeText(line);
-    alert.addButton(buttonText, QMessageBox::AcceptRole);
-    alert.exec();
+    CriticalAlert::run(nullptr, messageText, line, buttonText);
 }
 
 } // namespace StoreFailureAlert
