@@ -1,11 +1,11 @@
 #include "AppDelegate.h"
+#include "ApplicationSeams.h"
 #include "BoardModel.h"
 #include "BoardView.h"
 #include "CommandLineHelp.h"
 #include "DesktopSystemEvents.h"
 #include "FreedesktopNotificationCenter.h"
 #include "GlobalHotKey.h"
-#include "ShellSeams.h"
 #include "SingleInstance.h"
 #include "StoreError.h"
 #include "StoreFailureAlert.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
 
     FreedesktopNotificationCenter notifications;
     const auto systemEvents = DesktopSystemEvents::create();
-    ShellSeams seams;
+    ApplicationSeams seams;
 
     AppDelegate::Services services;
     services.notifications = &notifications;

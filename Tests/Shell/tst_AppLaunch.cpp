@@ -110,25 +110,6 @@ void TestAppLaunch::storeFailureStopsBeforeAnything()
     QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
-namespace {
-
-// A home of its own for a run of the real program.
-QProcessEnvironment isolatedEnvironment(const QTemporaryDir& home)
-{
-    QDir(home.path()).mkdir(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-} // namespace
-
 void TestAppLaunch::storeFailureExitsTheProcess()
 {
     // The store's folder cannot be made below a file: the real program must stop with the
@@ -138,9 +119,8 @@ void TestAppLaunch::storeFailureExitsTheProcess()
     QFile blocker(home.filePath(QStringLiteral("data")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-
     QProcess app;
-    app.setProcessEnvironment(isolatedEnvironment(home));
+    app.setProcessEnvironment(programEnvironment(home.path()));
     for (const QStringList& arguments : { QStringList {}, QStringList { "--seed-demo" } }) {
         app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
         QVERIFY(app.waitForFinished(20000));
@@ -168,7 +148,7 @@ void TestAppLaunch::unreadableStoreIsLeftAlone()
     store.close();
 
     QProcess app;
-    app.setProcessEnvironment(isolatedEnvironment(home));
+    app.setProcessEnvironment(programEnvironment(home.path()));
     app.start(QStringLiteral(TOVLI_APP_PATH), QStringList {});
     QVERIFY(app.waitForFinished(20000));
     QCOMPARE(app.exitCode(), 1);
@@ -225,7 +205,7 @@ void TestAppLaunch::helpListsTheArgumentsWithoutADisplay()
     QFETCH(QStringList, arguments);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment env = isolatedEnvironment(home);
+    QProcessEnvironment env = programEnvironment(home.path());
     // Had it gone on to start, the X11 platform without a display would abort it.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DISPLAY"));
