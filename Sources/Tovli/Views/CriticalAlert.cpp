@@ -4,8 +4,8 @@
 
 namespace CriticalAlert {
 
-void run(QWidget* parent, const QString& text, const QString& informativeText,
-    const QString& buttonText)
+void run(
+    QWidget* parent, const QString& text, const QString& informativeText, const QString& buttonText)
 {
     QMessageBox alert(parent);
     alert.setIcon(QMessageBox::Critical);
