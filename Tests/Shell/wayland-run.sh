@@ -16,9 +16,11 @@ need_tools weston weston-screenshooter Xvfb dbus-run-session compare python3
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null \
   || skip "Qt's Wayland platform is not installed (qt6-wayland, see scripts/packages.txt)"
 
-# A bus of our own, so that no portal or notification server of the user's desktop answers.
+# A bare bus of our own, so that no portal or notification server of the machine answers or
+# is started.
 if [ -z "${TOVLI_WAYLAND_BUS:-}" ]; then
-  TOVLI_WAYLAND_BUS=1 exec dbus-run-session -- "$0" "$@"
+  TOVLI_WAYLAND_BUS=1 exec dbus-run-session \
+    --config-file="$(dirname "$0")/../Reminders/dbus-session.conf" -- "$0" "$@"
 fi
 
 work=$(mktemp -d)
