@@ -2,11 +2,13 @@
 #include "ApplicationSeams.h"
 #include "BoardModel.h"
 #include "BoardView.h"
+#include "CommandLineHelp.h"
 #include "DesktopSystemEvents.h"
 #include "FreedesktopNotificationCenter.h"
 #include "GlobalHotKey.h"
 #include "SingleInstance.h"
 #include "StoreError.h"
+#include "StoreFailureAlert.h"
 #include "SystemTrayItem.h"
 #include "TerminationSignals.h"
 
@@ -16,10 +18,17 @@
 
 int main(int argc, char** argv)
 {
+    // Before the application object, which would want a display.
+    if (CommandLineHelp::isRequested(argc, argv)) {
+        std::fputs(CommandLineHelp::text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tovli"));
     QApplication::setApplicationName(QStringLiteral("Tovli"));
     QApplication::setApplicationVersion(QStringLiteral(TOVLI_VERSION));
+    // Wayland compositors and docks find our name and icon through the installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOVLI_BUNDLE_ID));
     // The tray item keeps the process alive while the board is closed.
     app.setQuitOnLastWindowClosed(false);
 
@@ -65,8 +74,10 @@ int main(int argc, char** argv)
     try {
         delegate = std::make_unique<AppDelegate>(arguments, std::move(services));
     } catch (const StoreError& error) {
-        std::fprintf(stderr, "Failed to create ModelContainer: %s\n",
-            error.description().toLocal8Bit().constData());
+        const QString line = StoreFailureAlert::line(error.description());
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        if (StoreFailureAlert::canShow())
+            StoreFailureAlert::present(line);
         return 1;
     }
     QObject::connect(&instance, &SingleInstance::commandReceived, delegate.get(),
