@@ -56,6 +56,9 @@ public:
         QObject* parent = nullptr);
     ~TaskSuggestionController() override;
 
+    // The user's calendar the reply's dates are read in (and the views label them in).
+    const Calendar& calendar() const { return m_calendar; }
+
     // --- Observed state.
     const std::optional<ResolvedSuggestion>& suggestion() const { return m_suggestion; }
     bool isAnalyzing() const { return m_analyzing; }

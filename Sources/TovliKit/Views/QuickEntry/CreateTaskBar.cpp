@@ -2,6 +2,7 @@
 
 #include "AnalyzingPill.h"
 #include "AnchoredPopover.h"
+#include "Clock.h"
 #include "Color.h"
 #include "CreateTaskBarLayout.h"
 #include "GrowingTextView.h"
@@ -279,7 +280,8 @@ void CreateTaskBar::refresh()
 
     m_scheduleChip->setSchedule(model.chosenDueDate().has_value(),
         model.chosenReminderAt().has_value(),
-        ScheduleFormat::shortLabel(model.chosenDueDate(), model.chosenReminderAt()));
+        ScheduleFormat::shortLabel(
+            model.chosenDueDate(), model.chosenReminderAt(), Clock::now(), m_calendar));
     m_listChip->setSwatch(listColour(model.chosenListId()));
     m_listChip->setLabel(model.name(model.chosenListId()));
     m_listChip->setToolTip(PlainText::toolTip(model.name(model.chosenListId())));

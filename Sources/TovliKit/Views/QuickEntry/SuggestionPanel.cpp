@@ -1,6 +1,7 @@
 #include "SuggestionPanel.h"
 
 #include "AnchoredPopover.h"
+#include "Clock.h"
 #include "Color.h"
 #include "GrowingTextView.h"
 #include "ListPickerView.h"
@@ -415,7 +416,8 @@ void SuggestionPanel::refresh()
     m_title->setText(c.draftTitle());
     m_note->setText(c.draftNote());
     m_scheduleChip->setSchedule(c.draftDueDate().has_value(), c.draftReminderAt().has_value(),
-        ScheduleFormat::shortLabel(c.draftDueDate(), c.draftReminderAt()));
+        ScheduleFormat::shortLabel(
+            c.draftDueDate(), c.draftReminderAt(), Clock::now(), c.calendar()));
     m_listChip->setSwatch(color(c.draftListId()));
     m_listChip->setLabel(name(c.draftListId()));
     m_listChip->setToolTip(PlainText::toolTip(name(c.draftListId())));
@@ -444,7 +446,8 @@ void SuggestionPanel::openSchedule()
             const std::optional<QDateTime>& reminderAt) {
             m_controller->setDraftDueDate(dueDate);
             m_controller->setDraftReminderAt(reminderAt);
-        });
+        },
+        nullptr, m_controller->calendar());
     m_schedulePopover->setContent(popover);
     m_schedulePopover->popUp(m_scheduleChip);
 }
