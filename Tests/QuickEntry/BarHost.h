@@ -25,11 +25,14 @@ struct BarHost {
         std::optional<QDateTime> reminderAt;
     };
 
-    explicit BarHost(bool dark = false, bool withEnhanced = true)
+    // With `client` the bar talks to that client and waits the real 1.2 s pause.
+    explicit BarHost(
+        bool dark = false, bool withEnhanced = true, GenerativeClient* client = nullptr)
     {
         QPalette pal = window.palette();
         pal.setColor(QPalette::Window, dark ? QColor(0x11, 0x11, 0x10) : QColor(0xF6, 0xF4, 0xF0));
-        pal.setColor(QPalette::WindowText, dark ? QColor(0xEE, 0xEE, 0xEC) : QColor(0x21, 0x20, 0x1C));
+        pal.setColor(
+            QPalette::WindowText, dark ? QColor(0xEE, 0xEE, 0xEC) : QColor(0x21, 0x20, 0x1C));
         pal.setColor(QPalette::Text, dark ? QColor(0xEE, 0xEE, 0xEC) : QColor(0x21, 0x20, 0x1C));
         pal.setColor(QPalette::Base, dark ? QColor(0x11, 0x11, 0x10) : QColor(0xF6, 0xF4, 0xF0));
         pal.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xFF));
@@ -40,8 +43,8 @@ struct BarHost {
         home = std::make_unique<TaskCategory>(QStringLiteral("Home"), QStringLiteral("46A758"), 1);
         auto* column = new QVBoxLayout(&window);
         column->addStretch(1);
-        bar = new CreateTaskBar(f.config.get(), &f.client, &window, f.timer(),
-            QuickEntryFixture::calendar());
+        bar = new CreateTaskBar(f.config.get(), client ? client : &f.client, &window,
+            client ? nullptr : f.timer(), QuickEntryFixture::calendar());
         column->addWidget(bar);
         bar->setCategories({ work.get(), home.get() });
         bar->setOnCreate([this](const QString& title, const std::optional<QUuid>& listId,
@@ -50,7 +53,8 @@ struct BarHost {
             created.append({ title, listId, dueDate, reminderAt });
         });
         if (withEnhanced)
-            bar->setOnCreateEnhanced([this](const EnhancedDraft& draft) { enhanced.append(draft); });
+            bar->setOnCreateEnhanced(
+                [this](const EnhancedDraft& draft) { enhanced.append(draft); });
     }
 
     bool show()

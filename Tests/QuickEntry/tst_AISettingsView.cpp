@@ -55,9 +55,8 @@ private:
         }
         bool waitForOutcome()
         {
-            return QTest::qWaitFor([&] {
-                return view->testState() != AISettingsView::TestState::testing;
-            }, 10'000);
+            return QTest::qWaitFor(
+                [&] { return view->testState() != AISettingsView::TestState::testing; }, 10'000);
         }
     };
 };
@@ -85,12 +84,11 @@ void TestAISettingsView::outcomes_data()
     QTest::newRow("connected with the default model")
         << QString() << 200 << QByteArray(R"({"candidates":[]})") << true
         << QStringLiteral("已连接到 gemini-3.1-flash-lite。");
-    QTest::newRow("connected with a model of the user's")
-        << QStringLiteral("gemini-x") << 200 << QByteArray("{}") << true
-        << QStringLiteral("已连接到 gemini-x。");
-    QTest::newRow("key not valid") << QString() << 400
-                                   << QByteArray(R"({"error":{"message":"API key not valid."}})")
-                                   << false << QStringLiteral("接口错误：API key not valid.");
+    QTest::newRow("connected with a model of the user's") << QStringLiteral(
+        "gemini-x") << 200 << QByteArray("{}") << true << QStringLiteral("已连接到 gemini-x。");
+    QTest::newRow("key not valid")
+        << QString() << 400 << QByteArray(R"({"error":{"message":"API key not valid."}})") << false
+        << QStringLiteral("接口错误：API key not valid.");
     QTest::newRow("503 with HTML") << QString() << 503 << QByteArray("<html>down</html>") << false
                                    << QStringLiteral("接口错误：HTTP 503");
 }
@@ -224,8 +222,8 @@ void TestAISettingsView::keyringUnavailableIsShown()
 void TestAISettingsView::syncSectionComesFirst()
 {
     CloudSyncEvents events;
-    CloudSyncMonitor monitor(nullptr, TovliContainer::SyncAvailability::localOnly(), events,
-        nullptr, {});
+    CloudSyncMonitor monitor(
+        nullptr, TovliContainer::SyncAvailability::localOnly(), events, nullptr, {});
     Pane with(&monitor);
     QVERIFY(with.view->syncSection());
     QVERIFY(with.view->syncSection()->isVisible());

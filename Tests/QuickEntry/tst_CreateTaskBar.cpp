@@ -131,8 +131,8 @@ void TestCreateTaskBar::returnAndCtrlReturn()
     if (organised) {
         QCOMPARE(h.enhanced.first().title, QStringLiteral("Write report"));
         QCOMPARE(h.enhanced.first().listId, std::optional(h.work->id()));
-        QCOMPARE(h.enhanced.first().dueDate,
-            std::optional(QuickEntryFixture::at(2026, 3, 11, 0, 0)));
+        QCOMPARE(
+            h.enhanced.first().dueDate, std::optional(QuickEntryFixture::at(2026, 3, 11, 0, 0)));
         QVERIFY(h.field()->hasFocus());
     }
     QVERIFY(h.field()->text().isEmpty());

@@ -103,7 +103,8 @@ void TestCreateTaskBarLayout::moveSelection_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<std::optional<QUuid>>("expected");
     const Ids two { listA, listB, std::nullopt };
-    QTest::newRow("down from A chooses B") << two << std::optional(listA) << 1 << std::optional(listB);
+    QTest::newRow("down from A chooses B")
+        << two << std::optional(listA) << 1 << std::optional(listB);
     QTest::newRow("down from B chooses no list")
         << two << std::optional(listB) << 1 << std::optional<QUuid>();
     QTest::newRow("down on the last entry stays")

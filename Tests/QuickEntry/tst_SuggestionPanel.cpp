@@ -42,8 +42,8 @@ private:
 
         explicit Card(const TaskDraft& draft, const QList<CategoryInfo>& lists = {})
         {
-            c.inputChanged(QStringLiteral("raw line that was typed"), lists.isEmpty() ? f.lists() : lists,
-                f.clock.currentDateTime());
+            c.inputChanged(QStringLiteral("raw line that was typed"),
+                lists.isEmpty() ? f.lists() : lists, f.clock.currentDateTime());
             if (!f.elapse() || !f.lastReply())
                 return;
             f.lastReply()->finishWithDraft(draft);
@@ -131,8 +131,8 @@ void TestSuggestionPanel::acceptAndDismissRoutes()
     QCOMPARE(accepted.size(), 2);
 
     QTest::keyClick(card.panel->titleEditor(), Qt::Key_Escape);
-    QTest::mouseClick(card.panel->closeButton(), Qt::LeftButton,
-        {}, card.panel->closeButton()->rect().center());
+    QTest::mouseClick(
+        card.panel->closeButton(), Qt::LeftButton, {}, card.panel->closeButton()->rect().center());
     QTest::mouseClick(card.panel->useOriginalButton(), Qt::LeftButton);
     QCOMPARE(dismissed.size(), 3);
     QCOMPARE(card.panel->closeButton()->toolTip(), QStringLiteral("使用原文"));
@@ -187,7 +187,8 @@ void TestSuggestionPanel::listMenu()
     // An id no list has: the no-list colour and name, and no row is chosen.
     card.c.setDraftListId(QUuid::createUuid());
     QCOMPARE(card.panel->name(card.c.draftListId()), QStringLiteral("无分类"));
-    QCOMPARE(card.panel->color(card.c.draftListId()), Radix::sand9().resolved(card.panel->palette()));
+    QCOMPARE(
+        card.panel->color(card.c.draftListId()), Radix::sand9().resolved(card.panel->palette()));
     QTest::mouseClick(card.panel->listChip(), Qt::LeftButton);
     QTRY_VERIFY(card.panel->listPopover()->isVisible());
     rows = qobject_cast<ListPickerView*>(card.panel->listPopover()->content());

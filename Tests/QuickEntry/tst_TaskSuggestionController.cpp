@@ -41,7 +41,10 @@ private:
         QuickEntryFixture f;
         TaskSuggestionController c { f.config.get(), &f.client, f.timer(),
             QuickEntryFixture::calendar() };
-        void type(const QString& text) { c.inputChanged(text, f.lists(), f.clock.currentDateTime()); }
+        void type(const QString& text)
+        {
+            c.inputChanged(text, f.lists(), f.clock.currentDateTime());
+        }
         // Types, lets the pause end and answers with `draft`.
         void answer(const QString& text, const TaskDraft& draft)
         {
@@ -90,8 +93,8 @@ void TestTaskSuggestionController::characterCount_data()
     QTest::newRow("six letters") << QStringLiteral("abcdef") << true;
     QTest::newRow("five emoji (ten UTF-16 units)") << thumbs.repeated(5) << false;
     QTest::newRow("six emoji") << thumbs.repeated(6) << true;
-    QTest::newRow("five letters with combining accents") << QStringLiteral("e\u0301").repeated(5)
-                                                         << false;
+    QTest::newRow("five letters with combining accents")
+        << QStringLiteral("e\u0301").repeated(5) << false;
     QTest::newRow("six Chinese characters") << QStringLiteral("明天下午开会") << true;
     QTest::newRow("five flags") << QStringLiteral("\U0001F1E8\U0001F1F3").repeated(5) << false;
 }
@@ -212,7 +215,8 @@ void TestTaskSuggestionController::staleReplyDoesNotTouchTheNewerRequest()
 void TestTaskSuggestionController::replyNotMeaningfulIsRemembered()
 {
     Run r;
-    r.answer(QStringLiteral("Buy Milk now"), QuickEntryFixture::draft(QStringLiteral("buy milk NOW")));
+    r.answer(
+        QStringLiteral("Buy Milk now"), QuickEntryFixture::draft(QStringLiteral("buy milk NOW")));
     QVERIFY(!r.c.suggestion());
     QVERIFY(!r.c.isAnalyzing());
     // Changing the text and changing it back asks nothing for the analysed text.
@@ -291,8 +295,8 @@ void TestTaskSuggestionController::rejectedKeyStopsRequests_data()
     QTest::addColumn<bool>("rejects");
     QTest::newRow("400 key not valid")
         << QStringLiteral("API key not valid. Please pass a valid API key.") << true;
-    QTest::newRow("400 key expired") << QStringLiteral("API key expired. Please renew the API key.")
-                                     << true;
+    QTest::newRow("400 key expired")
+        << QStringLiteral("API key expired. Please renew the API key.") << true;
     QTest::newRow("401 without a message") << QStringLiteral("HTTP 401") << true;
     QTest::newRow("403 without a message") << QStringLiteral("HTTP 403") << true;
     QTest::newRow("429 quota") << QStringLiteral("HTTP 429") << false;
@@ -340,28 +344,26 @@ void TestTaskSuggestionController::resolve_data()
     const auto none = std::optional<QString>();
     const auto text = [](const char* s) { return std::optional(QString::fromUtf8(s)); };
     const QDateTime noDate;
-    QTest::newRow("list in other case with blanks") << QStringLiteral(" Buy milk ")
-                                                    << text("  home ") << none << none << none
-                                                    << true << QStringLiteral("Home") << noDate
-                                                    << noDate << false;
-    QTest::newRow("NULL gives no list") << QStringLiteral("Buy milk") << text("NULL") << none
-                                        << none << text("  ") << true << QString() << noDate
-                                        << noDate << false;
-    QTest::newRow("unknown list") << QStringLiteral("Buy milk") << text("Shopping") << none
-                                  << none << text("整理标题") << true << QString() << noDate
-                                  << noDate << true;
+    QTest::newRow("list in other case with blanks")
+        << QStringLiteral(" Buy milk ") << text("  home ") << none << none << none << true
+        << QStringLiteral("Home") << noDate << noDate << false;
+    QTest::newRow("NULL gives no list")
+        << QStringLiteral("Buy milk") << text("NULL") << none << none << text("  ") << true
+        << QString() << noDate << noDate << false;
+    QTest::newRow("unknown list") << QStringLiteral("Buy milk") << text("Shopping") << none << none
+                                  << text("整理标题") << true << QString() << noDate << noDate
+                                  << true;
     QTest::newRow("due day with a clock time becomes the reminder")
         << QStringLiteral("Meet Li") << none << text("2026-03-12T15:30") << none << none << true
         << QString() << QuickEntryFixture::at(2026, 3, 12, 0, 0)
         << QuickEntryFixture::at(2026, 3, 12, 15, 30) << false;
-    QTest::newRow("due day and reminder") << QStringLiteral("Meet Li") << none
-                                          << text("2026-03-12") << text("2026-03-12T09:00")
-                                          << none << true << QString()
-                                          << QuickEntryFixture::at(2026, 3, 12, 0, 0)
-                                          << QuickEntryFixture::at(2026, 3, 12, 9, 0) << false;
-    QTest::newRow("unreadable day") << QStringLiteral("Meet Li") << none << text("2026/03/12")
-                                    << none << none << true << QString() << noDate << noDate
-                                    << false;
+    QTest::newRow("due day and reminder")
+        << QStringLiteral("Meet Li") << none << text("2026-03-12") << text("2026-03-12T09:00")
+        << none << true << QString() << QuickEntryFixture::at(2026, 3, 12, 0, 0)
+        << QuickEntryFixture::at(2026, 3, 12, 9, 0) << false;
+    QTest::newRow("unreadable day")
+        << QStringLiteral("Meet Li") << none << text("2026/03/12") << none << none << true
+        << QString() << noDate << noDate << false;
     QTest::newRow("blank title") << QStringLiteral(" \n ") << text("Home") << none << none << none
                                  << false << QString() << noDate << noDate << false;
 }

@@ -82,8 +82,8 @@ public:
     // --- What the bar calls.
     // Every change of the bar's text, with the whole text, the lists in the bar's order and the
     // time of the change; any request follows the pause.
-    void inputChanged(const QString& text, const QList<CategoryInfo>& categories,
-        const QDateTime& now);
+    void inputChanged(
+        const QString& text, const QList<CategoryInfo>& categories, const QDateTime& now);
     // The edited suggestion as a finished draft (the controller is reset), or none.
     std::optional<EnhancedDraft> accept();
     // Rejects the shown suggestion for the text it was made for.
@@ -92,8 +92,8 @@ public:
     void reset();
 
     // The reply matched against the lists, with its dates read; none for a blank title.
-    static std::optional<ResolvedSuggestion> resolve(const TaskDraft& draft,
-        const QList<CategoryInfo>& categories, const Calendar& calendar);
+    static std::optional<ResolvedSuggestion> resolve(
+        const TaskDraft& draft, const QList<CategoryInfo>& categories, const Calendar& calendar);
     // An answer that says the key (or the model's access with it) is not valid: 401, 403, or a
     // message about an invalid or expired API key.
     static bool rejectsKey(const AIError& error);

@@ -25,8 +25,9 @@ class CreateTaskBarModel : public QObject
     Q_OBJECT
 
 public:
-    using CreateHandler = std::function<void(const QString& title, const std::optional<QUuid>& listId,
-        const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt)>;
+    using CreateHandler
+        = std::function<void(const QString& title, const std::optional<QUuid>& listId,
+            const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt)>;
     using CreateEnhancedHandler = std::function<void(const EnhancedDraft&)>;
 
     // `ai` is not owned and must outlive the model.
@@ -90,8 +91,8 @@ public:
     void setPickerOpen(bool open);
     void setSchedulePickerOpen(bool open);
     // A change reported by the schedule popover.
-    void scheduleChanged(const std::optional<QDateTime>& dueDate,
-        const std::optional<QDateTime>& reminderAt);
+    void scheduleChanged(
+        const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt);
     void commandN();
     void commandK();
     // The suggestion panel's dismiss action: the controller forgets the suggestion, the field

@@ -42,11 +42,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Radix::sandA6().resolved(palette()), 1));
         painter.setBrush(PanelStyle::primaryAt(palette(), 0.04));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBoxRadius, kBoxRadius);
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBoxRadius, kBoxRadius);
     }
 };
 
-// A hairline between two rows of a box.
+// A hairline between two rows of a box; it shows only while the row below it does.
 class RowDivider : public QWidget
 {
 public:
@@ -55,13 +56,24 @@ public:
     {
         setFixedHeight(1);
     }
+    void watch(QWidget* row) { m_row = row; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_row
+            && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            setVisible(event->type() == QEvent::ShowToParent);
+        return false;
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect().adjusted(12, 0, -12, 0), Radix::sandA6().resolved(palette()));
     }
+
+private:
+    QWidget* m_row = nullptr;
 };
 
 // The show/hide button of the key: "eye" while hidden, "eye.slash" while shown.
@@ -88,8 +100,8 @@ protected:
     }
 };
 
-QLabel* plainLabel(const QString& text, int pixelSize, QWidget* parent,
-    QFont::Weight weight = QFont::Normal)
+QLabel* plainLabel(
+    const QString& text, int pixelSize, QWidget* parent, QFont::Weight weight = QFont::Normal)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -143,8 +155,9 @@ AISettingsView::AISettingsView(
     , m_model(plainField(AIConfig::defaultModel, this))
     , m_endpoint(plainLabel(endpointHost(), 14, this))
     , m_keyringWarning(plainLabel(
-          QStringLiteral("系统钥匙串不可用：API Key 只保存在本次运行的内存中，退出后需要重新填写。"), 12,
-          this))
+          QStringLiteral(
+              "系统钥匙串不可用：API Key 只保存在本次运行的内存中，退出后需要重新填写。"),
+          12, this))
     , m_test(new QPushButton(QStringLiteral("测试连接"), this))
     , m_spinner(new BusySpinner(this))
     , m_statusIcon(new QLabel(this))
@@ -162,10 +175,11 @@ AISettingsView::AISettingsView(
 
     auto* enabledLabel = plainLabel(QStringLiteral("启用 AI 整理"), 14, this);
     m_primary.append(enabledLabel);
-    column->addWidget(section(QString(),
-        { row(this, { enabledLabel, nullptr, m_enabled }, { 0, 1, 0 }) },
-        QStringLiteral("在输入框输入任务后，Tovli 会用 Gemini 自动整理出更简洁的标题，并拆分备注、时间和"
-                       "分类，在输入框上方给出可一键采纳的建议。")));
+    column->addWidget(
+        section(QString(), { row(this, { enabledLabel, nullptr, m_enabled }, { 0, 1, 0 }) },
+            QStringLiteral(
+                "在输入框输入任务后，Tovli 会用 Gemini 自动整理出更简洁的标题，并拆分备注、时间和"
+                "分类，在输入框上方给出可一键采纳的建议。")));
 
     m_key->setEchoMode(QLineEdit::Password);
     m_eye->setToolTip(QStringLiteral("显示"));
@@ -177,13 +191,11 @@ AISettingsView::AISettingsView(
     m_keyringWarning->setWordWrap(true);
     QWidget* keyringRow = row(this, { m_keyringWarning }, { 1 });
     m_keyringWarning->setParent(keyringRow);
-    const QString footer = QStringLiteral("在 <a href=\"%1\">Google AI Studio</a> 获取 API Key。"
-                                          "模型留空则使用默认 %2。")
-                               .arg(kKeyPageUrl, AIConfig::defaultModel.toHtmlEscaped());
     column->addWidget(section(QStringLiteral("Gemini"),
         { row(this, { m_key, m_eye }, { 1, 0 }), row(this, { modelLabel, m_model }, { 0, 1 }),
             row(this, { endpointTitle, nullptr, m_endpoint }, { 0, 1, 0 }), keyringRow },
-        footer, true));
+        QString(), true));
+    m_keyFooter = m_secondary.last();
 
     m_spinner->hide();
     m_status->setWordWrap(true);
@@ -242,13 +254,17 @@ QWidget* AISettingsView::section(
         column->addWidget(title);
     }
     auto* box = new FormBox(widget);
-    m_boxes.append(box);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 2, 0, 2);
     boxColumn->setSpacing(0);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            boxColumn->addWidget(new RowDivider(box));
+        if (i > 0) {
+            auto* divider = new RowDivider(box);
+            boxColumn->addWidget(divider);
+            // A row that hides takes its divider with it.
+            rows.at(i)->installEventFilter(divider);
+            divider->watch(rows.at(i));
+        }
         rows.at(i)->setParent(box);
         boxColumn->addWidget(rows.at(i));
     }
@@ -282,8 +298,7 @@ void AISettingsView::refresh()
     m_eye->setToolTip(m_showKey ? QStringLiteral("隐藏") : QStringLiteral("显示"));
     m_keyringWarning->parentWidget()->setVisible(!m_config.isKeyringAvailable());
 
-    m_test->setEnabled(
-        !m_config.apiKey().trimmed().isEmpty() && m_testState != TestState::testing);
+    m_test->setEnabled(!m_config.apiKey().trimmed().isEmpty() && m_testState != TestState::testing);
     m_spinner->setVisible(m_testState == TestState::testing);
     const bool outcome = m_testState == TestState::success || m_testState == TestState::failure;
     m_status->setVisible(outcome);
@@ -306,6 +321,12 @@ void AISettingsView::restyle()
         setInk(label, QPalette::WindowText, PanelStyle::primary(own));
     for (QLabel* label : std::as_const(m_secondary))
         setInk(label, QPalette::WindowText, PanelStyle::secondary(own));
+    // The link's colour is fixed when the text is read, from the application's palette, not
+    // the label's: it is written into the text so that it reads in dark as well.
+    m_keyFooter->setText(QStringLiteral("在 <a href=\"%1\" style=\"color:%3\">Google AI Studio</a> "
+                                        "获取 API Key。模型留空则使用默认 %2。")
+                             .arg(kKeyPageUrl, AIConfig::defaultModel.toHtmlEscaped(),
+                                 PanelStyle::accent(own).name()));
     setInk(m_keyringWarning, QPalette::WindowText, Radix::red11().resolved(own));
     const QColor outcomeInk = m_testState == TestState::success
         ? Color::fromHex(QStringLiteral("46A758"))

@@ -85,7 +85,7 @@ private:
     BusySpinner* m_spinner;
     QLabel* m_statusIcon;
     QLabel* m_status;
-    QList<QWidget*> m_boxes;
+    QLabel* m_keyFooter = nullptr;
     QList<QLabel*> m_primary;
     QList<QLabel*> m_secondary;
 

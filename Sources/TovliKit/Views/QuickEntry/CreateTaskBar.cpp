@@ -207,7 +207,8 @@ CreateTaskBar::CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget
     });
     connect(m_field, &GrowingTextView::submitted, m_model, &CreateTaskBarModel::submit);
     connect(m_field, &GrowingTextView::escapePressed, m_model, &CreateTaskBarModel::handleEscape);
-    connect(m_scheduleChip, &QAbstractButton::clicked, m_model, &CreateTaskBarModel::toggleSchedule);
+    connect(
+        m_scheduleChip, &QAbstractButton::clicked, m_model, &CreateTaskBarModel::toggleSchedule);
     connect(m_listChip, &QAbstractButton::clicked, m_model, &CreateTaskBarModel::togglePicker);
     connect(m_schedulePopover, &AnchoredPopover::dismissed, this,
         [this] { m_model->setSchedulePickerOpen(false); });
@@ -324,7 +325,8 @@ void CreateTaskBar::refreshAccessory()
     if (showPanel && !m_panel) {
         m_panel = new SuggestionPanel(m_ai, m_model->categoryInfos(), m_accessory);
         m_panelToken = ai.suggestionToken();
-        connect(m_panel, &SuggestionPanel::accepted, m_model, &CreateTaskBarModel::acceptSuggestion);
+        connect(
+            m_panel, &SuggestionPanel::accepted, m_model, &CreateTaskBarModel::acceptSuggestion);
         connect(
             m_panel, &SuggestionPanel::dismissed, m_model, &CreateTaskBarModel::dismissSuggestion);
         if (isVisible())
@@ -368,9 +370,10 @@ QList<ListPickerView::Row> CreateTaskBar::listRows() const
 
 void CreateTaskBar::showSchedulePopover()
 {
-    auto* popover = new SchedulePopover(m_model->chosenDueDate(), m_model->chosenReminderAt(),
-        [this](const std::optional<QDateTime>& dueDate,
-            const std::optional<QDateTime>& reminderAt) {
+    auto* popover = new SchedulePopover(
+        m_model->chosenDueDate(), m_model->chosenReminderAt(),
+        [this](
+            const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt) {
             m_model->scheduleChanged(dueDate, reminderAt);
         },
         nullptr, m_calendar);
@@ -395,8 +398,8 @@ void CreateTaskBar::remeasure()
     const qreal contentHeight
         = measuredTextHeight(m_field->font(), m_model->title(), measuringWidth());
     m_contentTextHeight = contentHeight;
-    const bool multiline = CreateTaskBarLayout::isMultiline(
-        m_contentTextHeight, m_singleLineHeight, m_isMultiline);
+    const bool multiline
+        = CreateTaskBarLayout::isMultiline(m_contentTextHeight, m_singleLineHeight, m_isMultiline);
     if (multiline != m_isMultiline)
         m_isMultiline = multiline;
     applyArrangement();
@@ -420,16 +423,16 @@ void CreateTaskBar::applyArrangement()
     // The bar, then the accessory above it; the shapes' shadows overlap their margins.
     const int shapeWidth = std::min(maxWidth, std::max(0, width() - 2 * m));
     const int x = (width() - shapeWidth) / 2 - m;
-    QWidget* shown = m_panel ? static_cast<QWidget*>(m_panel)
-        : m_pill->isVisibleTo(m_accessory) ? static_cast<QWidget*>(m_pill)
+    QWidget* shown = m_panel                   ? static_cast<QWidget*>(m_panel)
+        : m_pill->isVisibleTo(m_accessory)     ? static_cast<QWidget*>(m_pill)
         : m_keyCheck->isVisibleTo(m_accessory) ? static_cast<QWidget*>(m_keyCheck)
                                                : nullptr;
     int accessoryHeight = 0;
     int shownHeight = 0;
     if (shown) {
         const int w = shapeWidth + 2 * m;
-        const int h = shown->hasHeightForWidth() ? shown->heightForWidth(w)
-                                                 : shown->sizeHint().height();
+        const int h
+            = shown->hasHeightForWidth() ? shown->heightForWidth(w) : shown->sizeHint().height();
         // The panel keeps its own width limit; the pill spans the stack, aligned leading.
         const int shownWidth = std::min(w, shown->maximumWidth());
         shown->setGeometry(0, 0, shownWidth, h);
@@ -437,6 +440,12 @@ void CreateTaskBar::applyArrangement()
         accessoryHeight = h - m + kAccessorySpacing - m;
     }
     m_accessory->setGeometry(x, 0, shapeWidth + 2 * m, shownHeight);
+    // Laid out now, not at the next layout pass: a chip's new label must count in this size.
+    m_chips->layout()->invalidate();
+    m_chips->updateGeometry();
+    m_rightLayout->invalidate();
+    m_rightSlot->updateGeometry();
+    m_arrangement->invalidate();
     m_surface->layout()->activate();
     const int barHeight = m_surface->layout()->sizeHint().height();
     m_surface->setGeometry(x, accessoryHeight, shapeWidth + 2 * m, barHeight);

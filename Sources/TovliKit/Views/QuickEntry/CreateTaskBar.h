@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Calendar.h"
-#include "ListPickerView.h"
 #include "CreateTaskBarModel.h"
+#include "ListPickerView.h"
 #include "TaskSuggestionController.h"
 
 #include <QWidget>

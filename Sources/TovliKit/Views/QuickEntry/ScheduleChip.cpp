@@ -22,8 +22,7 @@ ScheduleChip::ScheduleChip(Style style, QWidget* parent)
     setSchedule(false, false, std::nullopt);
 }
 
-void ScheduleChip::setSchedule(
-    bool hasDay, bool hasReminder, const std::optional<QString>& label)
+void ScheduleChip::setSchedule(bool hasDay, bool hasReminder, const std::optional<QString>& label)
 {
     m_glyph = hasReminder ? QStringLiteral("alarm.fill")
         : hasDay          ? QStringLiteral("calendar")

@@ -105,8 +105,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(PanelStyle::primaryAt(palette(), isDown() ? 0.12 : 0.06));
         painter.drawEllipse(QRectF(rect()));
-        PanelStyle::paintGlyph(painter, QStringLiteral("xmark"), QRectF(rect()).adjusted(6, 6, -6, -6),
-            10, PanelStyle::secondary(palette()));
+        PanelStyle::paintGlyph(painter, QStringLiteral("xmark"),
+            QRectF(rect()).adjusted(6, 6, -6, -6), 10, PanelStyle::secondary(palette()));
     }
     bool hitButton(const QPoint& pos) const override
     {
@@ -267,8 +267,8 @@ SuggestionPanel::SuggestionPanel(
     , m_title(new GrowingTextView(this))
     , m_noteBox(new NoteBox(this))
     , m_note(new GrowingTextView(m_noteBox))
-    , m_addNote(new PlainButton(
-          QStringLiteral("添加备注"), QStringLiteral("text.alignleft"), 0, 2, this))
+    , m_addNote(
+          new PlainButton(QStringLiteral("添加备注"), QStringLiteral("text.alignleft"), 0, 2, this))
     , m_scheduleChip(new ScheduleChip(ScheduleChip::Style::card, this))
     , m_listChip(new PanelChip(this))
     , m_useOriginal(new PlainButton(QStringLiteral("使用原文"), QString(), 10, 8, this))
@@ -440,10 +440,10 @@ void SuggestionPanel::openSchedule()
         m_schedulePopover->hide();
         return;
     }
-    auto* popover = new SchedulePopover(m_controller->draftDueDate(),
-        m_controller->draftReminderAt(),
-        [this](const std::optional<QDateTime>& dueDate,
-            const std::optional<QDateTime>& reminderAt) {
+    auto* popover = new SchedulePopover(
+        m_controller->draftDueDate(), m_controller->draftReminderAt(),
+        [this](
+            const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt) {
             m_controller->setDraftDueDate(dueDate);
             m_controller->setDraftReminderAt(reminderAt);
         },
