@@ -1,4 +1,7 @@
+#include "AIError.h"
+#include "AnalyzingPill.h"
 #include "AnchoredPopover.h"
+#include "KeyCheckPill.h"
 #include "BarHost.h"
 #include "CreateTaskPanel.h"
 #include "KeyboardListMenu.h"
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void hintShowsWhileUnfocused();
     void longTextStacksAndComesBack();
     void shortcutsAreNeverShared();
+    void accessoryFollowsTheController();
 };
 
 void TestCreateTaskBar::returnCreatesTheTrimmedLine()
@@ -381,6 +385,31 @@ void TestCreateTaskBar::shortcutsAreNeverShared()
     QVERIFY(h.bar->suggestionPanel());
     QVERIFY(!h.bar->submitShortcut()->isEnabled());
     QVERIFY(h.bar->suggestionPanel()->acceptShortcut()->isEnabled());
+}
+
+void TestCreateTaskBar::accessoryFollowsTheController()
+{
+    BarHost h;
+    QVERIFY(h.show());
+    QTRY_VERIFY(h.field()->hasFocus());
+    h.type(QStringLiteral("plan the trip to Hangzhou"));
+    QVERIFY(!h.bar->analyzingPill()->isVisible());
+    QVERIFY(h.f.elapse());
+    QVERIFY(h.bar->analyzingPill()->isVisible());
+    QVERIFY(!h.bar->suggestionPanel());
+
+    // The service says the key is not valid: nothing is asked any more, and the bar says why.
+    h.f.lastReply()->finishWithError(AIError::apiError(QStringLiteral("HTTP 401")));
+    QVERIFY(!h.bar->analyzingPill()->isVisible());
+    QVERIFY(h.bar->keyCheckPill()->isVisible());
+    h.type(QStringLiteral("!"));
+    QVERIFY(!h.f.elapse());
+    QVERIFY(h.bar->keyCheckPill()->isVisible());
+    h.f.config->setApiKey(QStringLiteral("a-new-key"));
+    QVERIFY(!h.bar->keyCheckPill()->isVisible());
+    h.type(QStringLiteral("!"));
+    QVERIFY(h.f.elapse());
+    QCOMPARE(h.f.client.calls.last().apiKey, QStringLiteral("a-new-key"));
 }
 
 TOVLI_TEST(TestCreateTaskBar)

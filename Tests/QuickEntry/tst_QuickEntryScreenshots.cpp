@@ -35,6 +35,8 @@ void TestQuickEntryScreenshots::render()
     const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
     const auto save = [&](QWidget* widget, const QString& name) {
         QApplication::processEvents();
+        for (auto* bar : widget->findChildren<CreateTaskBar*>())
+            QTRY_VERIFY(!bar->isAccessoryAnimating());
         QVERIFY(widget->grab().save(QDir(folder).filePath(name + suffix)));
     };
 

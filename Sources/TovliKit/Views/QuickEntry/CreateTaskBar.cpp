@@ -16,17 +16,20 @@
 #include "ScheduleFormat.h"
 #include "SchedulePopover.h"
 #include "ShortcutClaim.h"
+#include "Spring.h"
 #include "SuggestionPanel.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -35,6 +38,9 @@ namespace {
 constexpr int kRadius = 24;
 constexpr int kAccessorySpacing = 8;
 constexpr int kRightSlotHeight = 26;
+constexpr Spring kAccessorySpring { 0.22, 0.85 };
+// How far below its place the card starts its rise.
+constexpr int kRise = 12;
 
 // The glass of the bar; a click on it (outside the field and the chips) focuses the field.
 class BarSurface : public QWidget
@@ -151,11 +157,23 @@ CreateTaskBar::CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget
     , m_submit(new QShortcut(this))
     , m_focusShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this))
     , m_pickerShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this))
+    , m_accessoryOpacity(new QGraphicsOpacityEffect(this))
+    , m_appear(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_accessory->setAttribute(Qt::WA_TranslucentBackground);
     m_pill->hide();
     m_keyCheck->hide();
+    m_accessoryOpacity->setEnabled(false);
+    m_accessory->setGraphicsEffect(m_accessoryOpacity);
+    const double settle = kAccessorySpring.settlingDuration();
+    m_appear->setDuration(int(settle * 1000));
+    m_appear->setStartValue(0.0);
+    m_appear->setEndValue(settle);
+    connect(m_appear, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        setAppearProgress(kAccessorySpring.progress(value.toDouble()));
+    });
+    connect(m_appear, &QVariantAnimation::finished, this, [this] { setAppearProgress(1); });
 
     m_field->setFontPixelSize(14);
     m_field->setPlaceholder(QStringLiteral("接下来要做什么？"));
@@ -335,6 +353,43 @@ void CreateTaskBar::refreshAccessory()
     m_pill->setVisible(!showPanel && ai.isAnalyzing());
     m_keyCheck->setVisible(!showPanel && !ai.isAnalyzing() && ai.needsKeyCheck()
         && !m_model->title().trimmed().isEmpty());
+
+    QWidget* shown = shownAccessory();
+    if (shown != m_lastShown) {
+        m_lastShown = shown;
+        m_appear->stop();
+        if (shown && isVisible()) {
+            setAppearProgress(0);
+            m_appear->start();
+        } else {
+            setAppearProgress(1);
+        }
+    }
+}
+
+QWidget* CreateTaskBar::shownAccessory() const
+{
+    if (m_panel)
+        return m_panel;
+    if (m_pill->isVisibleTo(m_accessory))
+        return m_pill;
+    if (m_keyCheck->isVisibleTo(m_accessory))
+        return m_keyCheck;
+    return nullptr;
+}
+
+bool CreateTaskBar::isAccessoryAnimating() const
+{
+    return m_appear->state() == QAbstractAnimation::Running;
+}
+
+void CreateTaskBar::setAppearProgress(qreal progress)
+{
+    m_appearProgress = progress;
+    // The effect renders off screen; it is on only while there is something to fade.
+    m_accessoryOpacity->setEnabled(progress < 1);
+    m_accessoryOpacity->setOpacity(std::clamp(progress, 0.0, 1.0));
+    applyArrangement();
 }
 
 void CreateTaskBar::syncPopovers()
@@ -439,7 +494,9 @@ void CreateTaskBar::applyArrangement()
         shownHeight = h;
         accessoryHeight = h - m + kAccessorySpacing - m;
     }
-    m_accessory->setGeometry(x, 0, shapeWidth + 2 * m, shownHeight);
+    // The card rises from the bar as it appears; its place in the stack is fixed meanwhile.
+    const int rise = shown == m_panel ? int(std::round((1 - m_appearProgress) * kRise)) : 0;
+    m_accessory->setGeometry(x, rise, shapeWidth + 2 * m, shownHeight);
     // Laid out now, not at the next layout pass: a chip's new label must count in this size.
     m_chips->layout()->invalidate();
     m_chips->updateGeometry();

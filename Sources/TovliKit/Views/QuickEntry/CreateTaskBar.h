@@ -18,6 +18,8 @@ class KeyCheckPill;
 class KeyboardListMenu;
 class PanelChip;
 class QBoxLayout;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
 class QShortcut;
 class ScheduleChip;
 class SuggestionPanel;
@@ -73,6 +75,8 @@ public:
     qreal contentTextHeight() const { return m_contentTextHeight; }
     qreal measuringWidth() const;
     int fieldDisplayHeight() const;
+    // The card or pill is still springing into place.
+    bool isAccessoryAnimating() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +95,8 @@ private:
     void remeasure();
     void applyArrangement();
     QColor listColour(const std::optional<QUuid>& id) const;
+    QWidget* shownAccessory() const;
+    void setAppearProgress(qreal progress);
 
     TaskSuggestionController* m_ai;
     CreateTaskBarModel* m_model;
@@ -118,4 +124,9 @@ private:
     qreal m_contentTextHeight = 0;
     bool m_isMultiline = false;
     bool m_refreshing = false;
+    // The accessory's entrance: a fade, and for the card a rise from the bar.
+    QGraphicsOpacityEffect* m_accessoryOpacity;
+    QVariantAnimation* m_appear;
+    QWidget* m_lastShown = nullptr;
+    qreal m_appearProgress = 1;
 };
