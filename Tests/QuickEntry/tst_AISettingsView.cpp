@@ -89,6 +89,9 @@ void TestAISettingsView::outcomes_data()
     QTest::newRow("key not valid")
         << QString() << 400 << QByteArray(R"({"error":{"message":"API key not valid."}})") << false
         << QStringLiteral("接口错误：API key not valid.");
+    QTest::newRow("a message that looks like markup")
+        << QString() << 403 << QByteArray(R"({"error":{"message":"<b>denied</b> &amp; <i>x</i>"}})")
+        << false << QStringLiteral("接口错误：<b>denied</b> &amp; <i>x</i>");
     QTest::newRow("503 with HTML") << QString() << 503 << QByteArray("<html>down</html>") << false
                                    << QStringLiteral("接口错误：HTTP 503");
 }
@@ -117,6 +120,7 @@ void TestAISettingsView::outcomes()
         success ? AISettingsView::TestState::success : AISettingsView::TestState::failure);
     QCOMPARE(p.view->testMessage(), message);
     QCOMPARE(p.view->statusLabel()->text(), message);
+    QCOMPARE(p.view->statusLabel()->textFormat(), Qt::PlainText);
     QVERIFY(p.view->statusLabel()->isVisible());
     QCOMPARE(p.view->statusLabel()->toolTip(), success ? QString() : PlainText::toolTip(message));
     QVERIFY(!p.view->spinner()->isVisible());

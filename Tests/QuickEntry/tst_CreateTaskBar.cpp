@@ -1,9 +1,9 @@
 #include "AIError.h"
 #include "AnalyzingPill.h"
 #include "AnchoredPopover.h"
-#include "KeyCheckPill.h"
 #include "BarHost.h"
 #include "CreateTaskPanel.h"
+#include "KeyCheckPill.h"
 #include "KeyboardListMenu.h"
 #include "NotificationCenter.h"
 #include "NotificationName.h"
@@ -385,6 +385,20 @@ void TestCreateTaskBar::shortcutsAreNeverShared()
     QVERIFY(h.bar->suggestionPanel());
     QVERIFY(!h.bar->submitShortcut()->isEnabled());
     QVERIFY(h.bar->suggestionPanel()->acceptShortcut()->isEnabled());
+
+    // The create/edit panel opened over the card: its Ctrl+Return saves, the card's gives way.
+    auto* editor = new CreateTaskPanel(&h.window, QuickEntryFixture::calendar());
+    QList<EnhancedDraft> fromPanel;
+    editor->setOnCreate([&](const EnhancedDraft& draft) { fromPanel.append(draft); });
+    editor->show();
+    editor->model()->openPanel();
+    editor->finishMorph();
+    editor->model()->setTitle(QStringLiteral("from the panel"));
+    QTRY_VERIFY(!h.bar->suggestionPanel()->acceptShortcut()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(fromPanel.size(), 1);
+    QVERIFY(h.enhanced.isEmpty());
+    delete editor;
 }
 
 void TestCreateTaskBar::accessoryFollowsTheController()
