@@ -231,6 +231,10 @@ AISettingsView::AISettingsView(
     refresh();
 }
 
+AISettingsView::AISettingsView(CloudSyncMonitor* syncMonitor, QWidget* parent)
+    : AISettingsView(AIConfig::shared(), GeminiClient::shared(), syncMonitor, parent)
+{ }
+
 AISettingsView::~AISettingsView()
 {
     cancelTest();

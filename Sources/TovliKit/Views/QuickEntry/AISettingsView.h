@@ -32,6 +32,8 @@ public:
     // `config` and `client` are not owned; a monitor, when given, must outlive the view.
     AISettingsView(AIConfig& config, GenerativeClient& client, CloudSyncMonitor* syncMonitor,
         QWidget* parent = nullptr);
+    // Over the process's settings and client.
+    explicit AISettingsView(CloudSyncMonitor* syncMonitor, QWidget* parent = nullptr);
     ~AISettingsView() override;
 
     TestState testState() const { return m_testState; }

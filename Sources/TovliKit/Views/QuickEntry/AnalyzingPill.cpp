@@ -27,7 +27,6 @@ AnalyzingPill::AnalyzingPill(QWidget* parent)
     setFont(PanelStyle::font(14));
     const int m = PanelStyle::shadowMargin;
     m_spinner->move(m + kInsetX, (sizeHint().height() - m_spinner->height()) / 2);
-    setMinimumWidth(sizeHint().width());
     setFixedHeight(sizeHint().height());
 }
 

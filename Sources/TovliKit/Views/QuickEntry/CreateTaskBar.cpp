@@ -1,10 +1,12 @@
 #include "CreateTaskBar.h"
 
+#include "AIConfig.h"
 #include "AnalyzingPill.h"
 #include "AnchoredPopover.h"
 #include "Clock.h"
 #include "Color.h"
 #include "CreateTaskBarLayout.h"
+#include "GeminiClient.h"
 #include "GrowingTextView.h"
 #include "KeyCheckPill.h"
 #include "KeyboardListMenu.h"
@@ -240,6 +242,10 @@ CreateTaskBar::CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget
 
     refresh();
 }
+
+CreateTaskBar::CreateTaskBar(QWidget* parent)
+    : CreateTaskBar(&AIConfig::shared(), &GeminiClient::shared(), parent)
+{ }
 
 CreateTaskBar::~CreateTaskBar()
 {

@@ -38,9 +38,11 @@ public:
     static constexpr int maxWidth = 405;
 
     // `config` and `client` are not owned; the bar's own suggestion controller uses them.
-    CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget* parent = nullptr,
+    CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget* parent,
         std::unique_ptr<TaskSuggestionController::PauseTimer> timer = nullptr,
         const Calendar& calendar = Calendar::current());
+    // Over the process's settings and client.
+    explicit CreateTaskBar(QWidget* parent = nullptr);
     ~CreateTaskBar() override;
 
     // --- The seam with the host.

@@ -20,7 +20,6 @@ KeyCheckPill::KeyCheckPill(QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFont(PanelStyle::font(14));
-    setMinimumWidth(sizeHint().width());
     setFixedHeight(sizeHint().height());
 }
 
