@@ -1,3 +1,4 @@
+#include "AIError.h"
 #include "AISettingsView.h"
 #include "BarHost.h"
 #include "CloudSyncEvents.h"
@@ -74,6 +75,11 @@ void TestQuickEntryScreenshots::render()
         h.f.lastReply()->finishWithDraft(d);
         QTRY_VERIFY(h.bar->suggestionPanel());
         save(&h.window, QStringLiteral("card"));
+
+        h.type(QStringLiteral("!"));
+        QVERIFY(h.f.elapse());
+        h.f.lastReply()->finishWithError(AIError::apiError(QStringLiteral("HTTP 401")));
+        save(&h.window, QStringLiteral("key-check"));
     }
 
     QuickEntryFixture f;
