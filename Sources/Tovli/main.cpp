@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
+#include "CommandLineHelp.h"
 #include "DesktopShell.h"
 #include "SingleInstance.h"
 #include "StoreError.h"
+#include "StoreFailureAlert.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -10,10 +12,17 @@
 
 int main(int argc, char** argv)
 {
+    // Before the application object, which would want a display.
+    if (CommandLineHelp::isRequested(argc, argv)) {
+        std::fputs(CommandLineHelp::text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tovli"));
     QApplication::setApplicationName(QStringLiteral("Tovli"));
     QApplication::setApplicationVersion(QStringLiteral(TOVLI_VERSION));
+    // Wayland compositors and docks find our name and icon through the installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOVLI_BUNDLE_ID));
     // The tray item keeps the process alive while the board is closed.
     app.setQuitOnLastWindowClosed(false);
 
@@ -40,8 +49,10 @@ int main(int argc, char** argv)
     try {
         delegate = std::make_unique<AppDelegate>(arguments, desktop.services());
     } catch (const StoreError& error) {
-        std::fprintf(stderr, "Failed to create ModelContainer: %s\n",
-            error.description().toLocal8Bit().constData());
+        const QString line = StoreFailureAlert::line(error.description());
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        if (StoreFailureAlert::canShow())
+            StoreFailureAlert::present(line);
         return 1;
     }
     QObject::connect(&instance, &SingleInstance::commandReceived, delegate.get(),

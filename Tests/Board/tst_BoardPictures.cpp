@@ -39,8 +39,8 @@ QImage picture(BoardView& view)
             continue;
         QWidget* anchor = popover->anchor();
         const QRect anchorRect(anchor->mapTo(&view, QPoint(0, 0)), anchor->size());
-        const auto placement = AnchoredPopover::place(
-            anchorRect, popover->size(), QRect(-4000, -4000, 9000, 9000), 6);
+        const auto placement = AnchoredPopover::place(anchorRect, popover->size(),
+            QRect(-4000, -4000, 9000, 9000), 6, popover->preferredEdge());
         painter.drawPixmap(placement.frame.topLeft(), popover->grab());
     }
     return image;

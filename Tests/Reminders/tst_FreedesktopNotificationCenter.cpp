@@ -166,6 +166,7 @@ void TestFreedesktopNotificationCenter::reminderReachesTheServerWithItsButtons()
             QStringLiteral("10 分钟后提醒"), "SNOOZE_1H", QStringLiteral("1 小时后提醒"),
             "SNOOZE_EVENING", QStringLiteral("今晚"), "SNOOZE_TOMORROW", QStringLiteral("明天") }));
     QCOMPARE(shown.hints.value("sound-name").toString(), QStringLiteral("message-new-instant"));
+    QCOMPARE(shown.hints.value("desktop-entry").toString(), QStringLiteral("app.tovli.Tovli"));
     QCOMPARE(shown.expireTimeout, -1);
 
     std::vector<UserNotificationCenter::Request> pending { {} };

@@ -5,13 +5,18 @@
 #include "ScheduleReconciler.h"
 #include "ShellFixture.h"
 #include "StoreError.h"
+#include "StoreFailureAlert.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestAppLaunch : public QObject
 {
@@ -24,6 +29,10 @@ private Q_SLOTS:
     void seedDemoIsAWholeArgument();
     void storeFailureStopsBeforeAnything();
     void storeFailureExitsTheProcess();
+    void unreadableStoreIsLeftAlone();
+    void storeFailureDialogShowsTheLine();
+    void helpListsTheArgumentsWithoutADisplay_data();
+    void helpListsTheArgumentsWithoutADisplay();
     void launchRollOverIsCountedButNotSaved();
 };
 
@@ -131,6 +140,97 @@ void TestAppLaunch::storeFailureExitsTheProcess()
             qPrintable(errors));
         QVERIFY2(!errors.contains(QStringLiteral("hotkey")), qPrintable(errors));
     }
+}
+
+void TestAppLaunch::unreadableStoreIsLeftAlone()
+{
+    // A store file that is no database at all: the program stops, and the file keeps every
+    // byte, so nothing the user had is lost to a launch.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("data/Tovli/Tovli"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile store(folder + QStringLiteral("/Tovli.store"));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    const QByteArray bytes = QByteArray("not a database, but someone's data\n").repeated(300);
+    store.write(bytes);
+    store.close();
+
+    QProcess app;
+    app.setProcessEnvironment(programEnvironment(home.path()));
+    app.start(QStringLiteral(TOVLI_APP_PATH), QStringList {});
+    QVERIFY(app.waitForFinished(20000));
+    QCOMPARE(app.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    QVERIFY2(
+        errors.contains(QStringLiteral("Failed to create ModelContainer: ")), qPrintable(errors));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.readAll(), bytes);
+    QVERIFY(!QFile::exists(store.fileName() + QStringLiteral("-wal")));
+}
+
+void TestAppLaunch::storeFailureDialogShowsTheLine()
+{
+    QVERIFY(!StoreFailureAlert::canShow()); // the tests run offscreen: the program only logs
+    const QString line = StoreFailureAlert::line(QStringLiteral("file is not a database"));
+    QCOMPARE(line, QStringLiteral("Failed to create ModelContainer: file is not a database"));
+
+    QString text;
+    QString informative;
+    QString button;
+    bool critical = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        text = box->text();
+        informative = box->informativeText();
+        critical = box->icon() == QMessageBox::Critical;
+        const QList<QAbstractButton*> buttons = box->buttons();
+        if (buttons.size() == 1)
+            button = buttons.front()->text();
+        box->accept();
+    });
+    poll.start();
+    StoreFailureAlert::present(line); // returns once the poll has dismissed it
+    QCOMPARE(text, StoreFailureAlert::messageText);
+    QCOMPARE(informative, line);
+    QVERIFY(critical);
+    QCOMPARE(button, QStringLiteral("好"));
+}
+
+void TestAppLaunch::helpListsTheArgumentsWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--help") << QStringList { "--help" };
+    QTest::newRow("-h") << QStringList { "-h" };
+    QTest::newRow("among others") << QStringList { "--seed-demo", "--unknown", "--help" };
+}
+
+void TestAppLaunch::helpListsTheArgumentsWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = programEnvironment(home.path());
+    // Had it gone on to start, the X11 platform without a display would abort it.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
+    QVERIFY(app.waitForFinished(20000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(app.readAllStandardOutput());
+    for (const char* flag : { "--seed-demo", "--toggle", "--debug-frame", "--debug-open-editor",
+             "--debug-done-open", "--help", "Usage: tovli" })
+        QVERIFY2(out.contains(QLatin1String(flag)), flag);
+    QCOMPARE(app.readAllStandardError(), QByteArray());
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("data"))));
 }
 
 void TestAppLaunch::launchRollOverIsCountedButNotSaved()

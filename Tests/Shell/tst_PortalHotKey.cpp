@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
@@ -21,8 +22,12 @@ const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.Global
 class TestPortal : public QDBusVirtualObject
 {
 public:
+    // What a portal without a usable shortcut service does instead of answering.
+    enum class Refusal { none, noInterface, session, binding };
+
     QString sessionHandle;
     QStringList calls;
+    Refusal refusal = Refusal::none;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -31,6 +36,11 @@ public:
         if (message.interface() != shortcutsInterface)
             return false;
         calls << message.member();
+        if (refusal == Refusal::noInterface) {
+            connection.send(message.createErrorReply(QDBusError::UnknownInterface,
+                QStringLiteral("No such interface “org.freedesktop.portal.GlobalShortcuts”")));
+            return true;
+        }
         QString sender = message.service().mid(1);
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().constLast());
@@ -43,9 +53,11 @@ public:
             sessionHandle = portalPath + QStringLiteral("/session/") + sender + '/' + token;
             results.insert(QStringLiteral("session_handle"), sessionHandle);
         }
+        const bool refused = (refusal == Refusal::session && message.member() == "CreateSession")
+            || (refusal == Refusal::binding && message.member() == "BindShortcuts");
         QDBusMessage response = QDBusMessage::createSignal(
             request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        response << uint(0) << results;
+        response << uint(refused ? 2 : 0) << results;
         connection.send(response);
         return true;
     }
@@ -69,6 +81,8 @@ class TestPortalHotKey : public QObject
 private Q_SLOTS:
     void init();
     void registeringDoesNotWaitForThePortal();
+    void noShortcutLogsHowToBindToggleOnce_data();
+    void noShortcutLogsHowToBindToggleOnce();
     void cleanup();
 
 private:
@@ -113,6 +127,54 @@ void TestPortalHotKey::registeringDoesNotWaitForThePortal()
     QCOMPARE(m_portal->calls, (QStringList { "CreateSession", "BindShortcuts" }));
     m_portal->activate(QStringLiteral("toggle-board-7"));
     QTRY_COMPARE(fired, 1);
+}
+
+namespace {
+
+QStringList& logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    logged() << message;
+}
+
+} // namespace
+
+void TestPortalHotKey::noShortcutLogsHowToBindToggleOnce_data()
+{
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("portal without GlobalShortcuts")
+        << int(TestPortal::Refusal::noInterface) << QStringList { "CreateSession" };
+    QTest::newRow("session refused")
+        << int(TestPortal::Refusal::session) << QStringList { "CreateSession" };
+    QTest::newRow("binding refused")
+        << int(TestPortal::Refusal::binding) << QStringList { "CreateSession", "BindShortcuts" };
+    QTest::newRow("bound") << int(TestPortal::Refusal::none)
+                           << QStringList { "CreateSession", "BindShortcuts" };
+}
+
+void TestPortalHotKey::noShortcutLogsHowToBindToggleOnce()
+{
+    QFETCH(int, refusal);
+    QFETCH(QStringList, calls);
+    m_portal->refusal = TestPortal::Refusal(refusal);
+    logged().clear();
+    const QtMessageHandler before = qInstallMessageHandler(recordMessage);
+    PortalHotKeyBackend backend(QDBusConnection::sessionBus());
+    backend.registerHotKey(Qt::AltModifier | Qt::Key_J, 3);
+    const bool bound = m_portal->refusal == TestPortal::Refusal::none;
+    // The last answer has arrived once the backend is bound or has given up.
+    QTRY_VERIFY(bound ? backend.isRegistered() : logged().contains(PortalHotKeyBackend::bindHint));
+    qInstallMessageHandler(before);
+    QCOMPARE(m_portal->calls, calls);
+    QCOMPARE(backend.isRegistered(), bound);
+    QCOMPARE(logged().count(PortalHotKeyBackend::bindHint), bound ? 0 : 1);
+    QVERIFY(PortalHotKeyBackend::bindHint.contains(QStringLiteral("tovli --toggle")));
 }
 
 TOVLI_TEST(TestPortalHotKey)

@@ -10,15 +10,21 @@
 #include "ShellFixture.h"
 #include "StoreError.h"
 #include "SystemTimeEvents.h"
+#include "SystemTrayItem.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 #include "TodayCount.h"
 #include "TrayIconArt.h"
+#include "TrayIconPixels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QSettings>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -45,6 +51,8 @@ private Q_SLOTS:
     void titleFollowsTodaysOpenTasks_data();
     void titleFollowsTodaysOpenTasks();
     void badgeIsDrawnOnlyWithACount();
+    void markReadsOnDarkAndLightPanels_data();
+    void markReadsOnDarkAndLightPanels();
     void clicksAreRouted_data();
     void clicksAreRouted();
     void statusMenuEntries();
@@ -94,26 +102,96 @@ void TestTrayCount::titleFollowsTodaysOpenTasks()
 
 void TestTrayCount::badgeIsDrawnOnlyWithACount()
 {
-    const QColor ink(Qt::black);
-    const QImage plain = TrayIconArt::render(0, 32, ink);
-    const QImage badged = TrayIconArt::render(12, 32, ink);
+    const QImage plain = TrayIconArt::render(0, 32);
+    const QImage badged = TrayIconArt::render(12, 32);
     // The badge sits in the top-right corner, in red.
-    const auto redInCorner = [](const QImage& image) {
-        int red = 0;
-        for (int y = 0; y < image.height() / 2; ++y) {
-            for (int x = image.width() / 2; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                red += c.alpha() > 200 && c.red() > 150 && c.green() < 100 ? 1 : 0;
-            }
-        }
-        return red;
-    };
-    QCOMPARE(redInCorner(plain), 0);
-    QVERIFY(redInCorner(badged) > 40);
-    QVERIFY(plain != TrayIconArt::render(1, 32, ink));
+    QCOMPARE(redInTopRightCorner(plain), 0);
+    QVERIFY(redInTopRightCorner(badged) > 40);
+    QVERIFY(plain != TrayIconArt::render(1, 32));
     QCOMPARE(TrayIconArt::badgeText(0), QString());
     QCOMPARE(TrayIconArt::badgeText(12), QStringLiteral("12"));
     QCOMPARE(TrayIconArt::badgeText(120), QStringLiteral("99+"));
+}
+
+namespace {
+
+qreal luminance(const QColor& c)
+{
+    const auto channel
+        = [](qreal v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+qreal contrast(const QColor& a, const QColor& b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The share of the icon's pixels that stand out from the panel behind it (contrast 3:1, the
+// floor for graphics), once the icon is drawn on it.
+qreal readableShare(const QImage& icon, const QColor& panel)
+{
+    QImage onPanel(icon.size(), QImage::Format_RGB32);
+    onPanel.fill(panel);
+    QPainter painter(&onPanel);
+    painter.drawImage(0, 0, icon);
+    painter.end();
+    int readable = 0;
+    for (int y = 0; y < onPanel.height(); ++y) {
+        for (int x = 0; x < onPanel.width(); ++x)
+            readable += contrast(onPanel.pixelColor(x, y), panel) >= 3.0 ? 1 : 0;
+    }
+    return qreal(readable) / (onPanel.width() * onPanel.height());
+}
+
+} // namespace
+
+void TestTrayCount::markReadsOnDarkAndLightPanels_data()
+{
+    QTest::addColumn<QColor>("panel");
+    QTest::addColumn<bool>("darkPalette");
+    // Black bars, the common dark and light panel greys, white bars; the application's own
+    // palette light or dark, which says nothing about the panel.
+    for (const auto& [name, panel] : std::initializer_list<std::pair<const char*, QColor>> {
+             { "black", QColor(0x00, 0x00, 0x00) }, { "dark grey", QColor(0x31, 0x36, 0x3B) },
+             { "dark slate", QColor(0x2E, 0x34, 0x36) }, { "light grey", QColor(0xEF, 0xF0, 0xF1) },
+             { "white", QColor(0xFF, 0xFF, 0xFF) } }) {
+        QTest::addRow("%s panel, light palette", name) << panel << false;
+        QTest::addRow("%s panel, dark palette", name) << panel << true;
+    }
+}
+
+void TestTrayCount::markReadsOnDarkAndLightPanels()
+{
+    QFETCH(QColor, panel);
+    QFETCH(bool, darkPalette);
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::WindowText, darkPalette ? Qt::white : Qt::black);
+    palette.setColor(QPalette::Window, darkPalette ? QColor(0x20, 0x20, 0x20) : Qt::white);
+    QApplication::setPalette(palette);
+    SystemTrayItem item;
+    item.setCount(0);
+    const QImage plain = item.icon()
+                             .icon()
+                             .pixmap(QSize(22, 22))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    item.setCount(3);
+    const QImage badged = item.icon()
+                              .icon()
+                              .pixmap(QSize(22, 22))
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QApplication::setPalette(before);
+    // The plain mark covers about two thirds of the icon; a quarter of the icon standing out
+    // means the mark's shape is seen, not just a speck of it.
+    QVERIFY2(readableShare(plain, panel) > 0.25,
+        qPrintable(QString::number(readableShare(plain, panel))));
+    QVERIFY2(readableShare(badged, panel) > 0.25,
+        qPrintable(QString::number(readableShare(badged, panel))));
 }
 
 void TestTrayCount::clicksAreRouted_data()

@@ -82,6 +82,7 @@ void PortalHotKeyBackend::registerHotKey(QKeyCombination key, quint32 hotKeyID)
     m_shortcutId = QStringLiteral("toggle-board-%1").arg(hotKeyID);
     if (!m_bus.isConnected()) {
         qWarning("[Tovli] GlobalShortcuts CreateSession failed (status -1); hotkey will not fire.");
+        giveBindHint();
         return;
     }
     // Listen before asking, so that a quick answer cannot slip past.
@@ -97,14 +98,17 @@ void PortalHotKeyBackend::registerHotKey(QKeyCombination key, quint32 hotKeyID)
         { QStringLiteral("session_handle_token"), token } };
     // Never waited for: a portal that is slow to start must not hold up the launch.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* reply) {
-        reply->deleteLater();
-        if (reply->isError()) {
-            qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts CreateSession failed "
-                                                   "(status -1: %1); hotkey will not fire.")
-                                        .arg(reply->error().name());
-        }
-    });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            if (reply->isError()) {
+                qWarning().noquote()
+                    << QStringLiteral("[Tovli] GlobalShortcuts CreateSession failed "
+                                      "(status -1: %1); hotkey will not fire.")
+                           .arg(reply->error().name());
+                giveBindHint();
+            }
+        });
 }
 
 void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& results)
@@ -113,6 +117,7 @@ void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& resul
         qWarning().noquote() << QStringLiteral(
             "[Tovli] GlobalShortcuts CreateSession failed (status %1); hotkey will not fire.")
                                     .arg(response);
+        giveBindHint();
         return;
     }
     m_sessionHandle = results.value(QStringLiteral("session_handle")).toString();
@@ -128,15 +133,18 @@ void PortalHotKeyBackend::sessionCreated(uint response, const QVariantMap& resul
     call << QVariant::fromValue(QDBusObjectPath(m_sessionHandle)) << QVariant::fromValue(shortcuts)
          << QString() << QVariantMap { { QStringLiteral("handle_token"), token } };
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* reply) {
-        reply->deleteLater();
-        if (reply->isError()) {
-            qWarning().noquote() << QStringLiteral("[Tovli] GlobalShortcuts BindShortcuts failed "
-                                                   "(status -1: %1); the combo may be taken — "
-                                                   "use the tray icon.")
-                                        .arg(reply->error().name());
-        }
-    });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            if (reply->isError()) {
+                qWarning().noquote()
+                    << QStringLiteral("[Tovli] GlobalShortcuts BindShortcuts failed "
+                                      "(status -1: %1); the combo may be taken — "
+                                      "use the tray icon.")
+                           .arg(reply->error().name());
+                giveBindHint();
+            }
+        });
 }
 
 void PortalHotKeyBackend::shortcutsBound(uint response, const QVariantMap&)
@@ -147,7 +155,16 @@ void PortalHotKeyBackend::shortcutsBound(uint response, const QVariantMap&)
                                                "(status %1); the combo may be taken — use the "
                                                "tray icon.")
                                     .arg(response);
+        giveBindHint();
     }
+}
+
+void PortalHotKeyBackend::giveBindHint()
+{
+    if (m_hintGiven)
+        return;
+    m_hintGiven = true;
+    qWarning().noquote() << bindHint;
 }
 
 void PortalHotKeyBackend::shortcutActivated(

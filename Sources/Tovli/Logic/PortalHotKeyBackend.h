@@ -22,6 +22,11 @@ public:
     // The portal's trigger text for a key, "ALT+j" for Alt+J.
     static QString triggerText(QKeyCombination key);
 
+    // Logged once when the portal offers no shortcut: what the user can do instead.
+    static inline const QString bindHint = QStringLiteral(
+        "[Tovli] the desktop offers no global shortcut for Alt+J; to show or hide the board "
+        "from the keyboard, bind a key to `tovli --toggle` in the desktop's keyboard settings.");
+
 private Q_SLOTS:
     void sessionCreated(uint response, const QVariantMap& results);
     void shortcutsBound(uint response, const QVariantMap& results);
@@ -31,10 +36,13 @@ private Q_SLOTS:
 private:
     // Where the portal will publish the answer to a request made with `token`.
     QString requestPath(const QString& token) const;
+    // Every way of failing ends here, so the hint is logged once, not once per failure.
+    void giveBindHint();
 
     QDBusConnection m_bus;
     QKeyCombination m_key;
     QString m_shortcutId;
     QString m_sessionHandle;
     bool m_registered = false;
+    bool m_hintGiven = false;
 };

@@ -1,7 +1,6 @@
 #include "SaveFailureAlert.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include "CriticalAlert.h"
 
 namespace SaveFailureAlert {
 
@@ -18,15 +17,7 @@ QString informativeText(const QVariantMap& userInfo)
 
 void present(QWidget* parent, const QString& text)
 {
-    QMessageBox alert(parent);
-    alert.setIcon(QMessageBox::Critical);
-    alert.setWindowTitle(QStringLiteral("Tovli"));
-    alert.setText(messageText);
-    alert.setInformativeText(text);
-    alert.addButton(buttonText, QMessageBox::AcceptRole);
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
+    CriticalAlert::run(parent, messageText, text, buttonText);
 }
 
 } // namespace SaveFailureAlert

@@ -6,22 +6,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPalette>
-
-namespace {
-
-QColor ink()
-{
-    // Tray hosts paint in the desktop's colour scheme; the window text colour reads on it.
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-
-} // namespace
 
 SystemTrayItem::SystemTrayItem(QObject* parent)
     : TrayItem(parent)
 {
-    m_icon.setIcon(TrayIconArt::icon(0, ink()));
+    m_icon.setIcon(TrayIconArt::icon(0));
     m_icon.setToolTip(TodayCount::toolTip(0));
     connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayItem::activated);
 }
@@ -48,7 +37,7 @@ void SystemTrayItem::setCount(int count)
     if (count == m_count)
         return;
     m_count = count;
-    m_icon.setIcon(TrayIconArt::icon(count, ink()));
+    m_icon.setIcon(TrayIconArt::icon(count));
     m_icon.setToolTip(TodayCount::toolTip(count));
 }
 

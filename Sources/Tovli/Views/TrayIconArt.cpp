@@ -1,7 +1,6 @@
 #include "TrayIconArt.h"
 
 #include "Radix.h"
-#include "SymbolIcon.h"
 
 #include <QFont>
 #include <QPainter>
@@ -16,7 +15,7 @@ QString badgeText(int count)
     return count > 99 ? QStringLiteral("99+") : QString::number(count);
 }
 
-QImage render(int count, int size, const QColor& ink)
+QImage render(int count, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -29,7 +28,22 @@ QImage render(int count, int size, const QColor& ink)
     const QRectF mark = text.isEmpty()
         ? QRectF((size - markSide) / 2, (size - markSide) / 2, markSide, markSide)
         : QRectF(0, size - markSide, markSide, markSide);
-    SymbolIcon::paint(painter, mark, QStringLiteral("checkmark.circle.fill"), ink);
+    // The panel's colour is the tray host's and unknown here, so the mark brings both of its
+    // own: a mid-dark disc that reads on a light bar, a white rim and check that read on a dark
+    // one.
+    const qreal rim = qMax(1.0, size / 16.0);
+    painter.setPen(QPen(Qt::white, rim));
+    painter.setBrush(discColor());
+    painter.drawEllipse(mark.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2));
+    const qreal unit = markSide / 16.0;
+    QPainterPath check;
+    check.moveTo(mark.topLeft() + QPointF(4.6, 8.3) * unit);
+    check.lineTo(mark.topLeft() + QPointF(7.0, 10.7) * unit);
+    check.lineTo(mark.topLeft() + QPointF(11.4, 5.8) * unit);
+    painter.setPen(
+        QPen(Qt::white, qMax(1.5, 1.9 * unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(check);
 
     if (!text.isEmpty()) {
         QFont font;
@@ -49,11 +63,16 @@ QImage render(int count, int size, const QColor& ink)
     return image;
 }
 
-QIcon icon(int count, const QColor& ink)
+QColor discColor()
+{
+    return QColor(0x0D, 0x74, 0xCE);
+}
+
+QIcon icon(int count)
 {
     QIcon result;
     for (int size : { 16, 22, 24, 32, 48, 64 })
-        result.addPixmap(QPixmap::fromImage(render(count, size, ink)));
+        result.addPixmap(QPixmap::fromImage(render(count, size)));
     return result;
 }
 

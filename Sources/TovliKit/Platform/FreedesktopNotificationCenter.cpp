@@ -182,7 +182,8 @@ void FreedesktopNotificationCenter::show(const Request& request)
             // The body is the user's own text; a server that reads markup must not read it.
             if (capabilities.value().contains(QStringLiteral("body-markup")))
                 body = body.toHtmlEscaped();
-            QVariantMap hints;
+            // The installed desktop entry's name: the server shows our name and icon from it.
+            QVariantMap hints { { QStringLiteral("desktop-entry"), desktopEntry } };
             if (request.content.defaultSound)
                 hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
 

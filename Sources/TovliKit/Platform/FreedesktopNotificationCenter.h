@@ -23,6 +23,8 @@ class FreedesktopNotificationCenter final : public UserNotificationCenter
 public:
     static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
     static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+    // The desktop entry the program installs, named after its identifier.
+    static inline const QString desktopEntry = QStringLiteral(TOVLI_BUNDLE_ID);
 
     // `storePath`: the file of pending requests (empty: defaultStorePath()). Register the
     // categories in the same event-loop turn: requests already due fire on the next one.

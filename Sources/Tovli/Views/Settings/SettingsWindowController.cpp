@@ -182,10 +182,10 @@ void SettingsWindowController::refreshLook()
     for (QAction* action : { m_generalAction, m_aboutAction })
         action->setIcon(SymbolIcon::icon(action->data().toString(), ink, toolBarIconSize));
     const qreal ratio = m_window->devicePixelRatioF();
-    QPixmap art = QPixmap::fromImage(TrayIconArt::render(0, qRound(appIconSize * ratio), ink));
+    QPixmap art = QPixmap::fromImage(TrayIconArt::render(0, qRound(appIconSize * ratio)));
     art.setDevicePixelRatio(ratio);
     m_appIcon->setPixmap(art);
-    m_window->setWindowIcon(TrayIconArt::icon(0, ink));
+    m_window->setWindowIcon(TrayIconArt::icon(0));
 
     const QPalette& own = m_window->palette();
     const QColor secondary = PanelStyle::secondary(own);

@@ -54,6 +54,8 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
         m_model->compactRows(), [this] { toggleViewMode(); }, this);
     m_completed = new CompletedButton(this);
     m_donePopover = new AnchoredPopover(this);
+    // The board's popovers hang below their controls.
+    m_donePopover->setPreferredEdge(Qt::BottomEdge);
     m_doneList = new DoneListView;
     m_donePopover->setContent(m_doneList);
     m_overlay = new BoardDragOverlay(

@@ -126,6 +126,8 @@ CategoryCreatePopover::CategoryCreatePopover(QWidget* parent)
     column->addWidget(m_createButton);
 
     m_palettePopover = new AnchoredPopover(this);
+    // The board's popovers hang below their controls.
+    m_palettePopover->setPreferredEdge(Qt::BottomEdge);
     m_palette = new CategoryPaletteRow;
     m_palettePopover->setContent(m_palette);
 

@@ -95,6 +95,8 @@ CompactCategoryStrip::CompactCategoryStrip(BoardDragState* dragState, QWidget* p
     }
 
     m_popover = new AnchoredPopover(this);
+    // The board's popovers hang below their controls.
+    m_popover->setPreferredEdge(Qt::BottomEdge);
     m_createContent = new CategoryCreatePopover;
     m_popover->setContent(m_createContent);
     connect(m_createContent, &CategoryCreatePopover::createRequested, this,

@@ -59,6 +59,11 @@ QFont PanelStyle::font(int pixelSize, QFont::Weight weight)
     return f;
 }
 
+QColor PanelStyle::glassFill(const QPalette& palette)
+{
+    return isDark(palette) ? QColor(0x2A, 0x29, 0x27) : QColor(0xFC, 0xFC, 0xFB);
+}
+
 void PanelStyle::paintGlass(
     QPainter& painter, const QRectF& shape, qreal radius, const QPalette& palette)
 {
@@ -77,8 +82,7 @@ void PanelStyle::paintGlass(
     }
     // Opaque: nothing can blur what lies behind, and rows showing through the card would be
     // read as part of it. The shadow and rims still give the glass its edge.
-    const QColor fill = dark ? QColor(0x2A, 0x29, 0x27) : QColor(0xFC, 0xFC, 0xFB);
-    painter.setBrush(fill);
+    painter.setBrush(glassFill(palette));
     painter.drawRoundedRect(shape, radius, radius);
     // Hairline outside, light rim inside: the edge of the glass.
     painter.setBrush(Qt::NoBrush);

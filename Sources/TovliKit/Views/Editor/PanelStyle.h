@@ -27,6 +27,8 @@ QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 // and a light rim. The shadow needs `shadowMargin` of room around `shape`.
 inline constexpr int shadowMargin = 14;
 void paintGlass(QPainter& painter, const QRectF& shape, qreal radius, const QPalette& palette);
+// The glass's own opaque fill.
+QColor glassFill(const QPalette& palette);
 
 // A symbol's line icon, `size` pixels square, centred in `box`, in the given ink.
 void paintGlyph(

@@ -1,10 +1,14 @@
 #include "AnchoredPopover.h"
 
+#include "DesktopCompositor.h"
 #include "PanelStyle.h"
+
+#include <QBitmap>
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -15,6 +19,12 @@ QPointer<AnchoredPopover>& currentPopover()
 {
     static QPointer<AnchoredPopover> popover;
     return popover;
+}
+
+AnchoredPopover::CompositingProbe& compositingProbe()
+{
+    static AnchoredPopover::CompositingProbe probe;
+    return probe;
 }
 
 } // namespace
@@ -46,7 +56,7 @@ void AnchoredPopover::setContent(QWidget* content)
 }
 
 AnchoredPopover::Placement AnchoredPopover::place(
-    const QRect& anchor, const QSize& size, const QRect& available, int gap)
+    const QRect& anchor, const QSize& size, const QRect& available, int gap, Qt::Edge preferred)
 {
     Placement result;
     const int m = PanelStyle::shadowMargin;
@@ -54,13 +64,15 @@ AnchoredPopover::Placement AnchoredPopover::place(
     const int boxHeight = size.height() - 2 * m;
     int x = anchor.x() + (anchor.width() - boxWidth) / 2;
     x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - boxWidth));
-    const int roomBelow = available.bottom() + 1 - (anchor.bottom() + 1 + gap);
+    const int below = anchor.bottom() + 1 + gap;
+    const int above = anchor.top() - gap - boxHeight;
+    const int roomBelow = available.bottom() + 1 - below;
     const int roomAbove = anchor.top() - gap - available.top();
-    int y = anchor.bottom() + 1 + gap;
-    if (roomBelow < boxHeight && roomAbove > roomBelow) {
-        y = anchor.top() - gap - boxHeight;
-        result.flipped = true;
-    }
+    const bool preferAbove = preferred != Qt::BottomEdge;
+    const int roomPreferred = preferAbove ? roomAbove : roomBelow;
+    const int roomOther = preferAbove ? roomBelow : roomAbove;
+    result.flipped = roomPreferred < boxHeight && roomOther > roomPreferred;
+    const int y = preferAbove != result.flipped ? above : below;
     result.frame = QRect(x - m, y - m, size.width(), size.height());
     return result;
 }
@@ -68,6 +80,39 @@ AnchoredPopover::Placement AnchoredPopover::place(
 AnchoredPopover* AnchoredPopover::current()
 {
     return currentPopover();
+}
+
+void AnchoredPopover::setCompositingProbe(CompositingProbe probe)
+{
+    compositingProbe() = std::move(probe);
+}
+
+QPainterPath AnchoredPopover::cardShape() const
+{
+    const int m = PanelStyle::shadowMargin;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(m, m, -m, -m), kRadius, kRadius);
+    return shape;
+}
+
+void AnchoredPopover::updateMask()
+{
+    if (!m_masked) {
+        clearMask();
+        // The popup's native window is made afresh at each show from its QWindow, which
+        // clearMask() leaves alone while the popover is hidden: that would keep the old shape.
+        if (QWindow* window = windowHandle())
+            window->setMask(QRegion());
+        return;
+    }
+    QBitmap bitmap(size());
+    bitmap.fill(Qt::color0);
+    QPainter painter(&bitmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    painter.drawPath(cardShape());
+    painter.end();
+    setMask(bitmap);
 }
 
 void AnchoredPopover::popUp(QWidget* anchor)
@@ -80,11 +125,14 @@ void AnchoredPopover::popUp(QWidget* anchor)
             other->hide();
     }
     m_anchor = anchor;
+    const CompositingProbe& probe = compositingProbe();
+    m_masked = !(probe ? probe() : DesktopCompositor::isRunning());
     adjustSize();
+    updateMask();
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen* screen = anchor->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
-    const Placement placement = place(anchorRect, size(), available, kGap);
+    const Placement placement = place(anchorRect, size(), available, kGap, m_preferredEdge);
     m_flipped = placement.flipped;
     move(placement.frame.topLeft());
     currentPopover() = this;
@@ -95,7 +143,17 @@ void AnchoredPopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int m = PanelStyle::shadowMargin;
+    // Masked, every pixel left must be opaque: the card's antialiased edge blends into its
+    // own fill rather than into transparency, which would show dark without a compositor.
+    if (m_masked)
+        painter.fillRect(rect(), PanelStyle::glassFill(palette()));
     PanelStyle::paintGlass(painter, QRectF(rect()).adjusted(m, m, -m, -m), kRadius, palette());
+}
+
+void AnchoredPopover::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
 }
 
 void AnchoredPopover::hideEvent(QHideEvent* event)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
-// A popover window anchored to a control: shown below it and centred on it, flipped above it
-// when the screen has no room below, closed by a click outside or Escape. Only one is open at
+#include <functional>
+
+// A popover window anchored to a control and centred on it: above the control, or below it
+// for the board's own controls, on the other side only when the screen has no room on the
+// preferred one. Closed by a click outside or Escape. Only one is open at
 // a time, except that a popover opened from inside another (a palette from its editor) stacks
 // on it.
 class AnchoredPopover : public QWidget
@@ -22,19 +26,33 @@ public:
 
     void popUp(QWidget* anchor);
     QWidget* anchor() const { return m_anchor; }
-    // True when the last popUp() had to place the popover above its anchor.
+    // The side of the anchor the popover opens on when there is room: Qt::TopEdge (the
+    // default) or Qt::BottomEdge.
+    void setPreferredEdge(Qt::Edge edge) { m_preferredEdge = edge; }
+    Qt::Edge preferredEdge() const { return m_preferredEdge; }
+    // True when the last popUp() found no room on the preferred side and used the other.
     bool isFlipped() const { return m_flipped; }
 
     // Where a popover of `size` goes for an anchor at `anchor` (global pixels) on a screen of
-    // `available` pixels: its visible box `gap` below the anchor, centred, kept on the screen
-    // horizontally; above the anchor when below has no room and above has more.
+    // `available` pixels: its visible box `gap` from the anchor on the `preferred` side,
+    // centred and kept on the screen horizontally; on the other side when the preferred one
+    // has no room for it and the other has more.
     struct Placement {
         QRect frame;
         bool flipped = false;
     };
-    static Placement place(const QRect& anchor, const QSize& size, const QRect& available, int gap);
+    static Placement place(const QRect& anchor, const QSize& size, const QRect& available, int gap,
+        Qt::Edge preferred = Qt::TopEdge);
 
     static AnchoredPopover* current();
+
+    // Asked at every popUp(): whether a compositing manager runs (DesktopCompositor by
+    // default). Without one the popover is drawn opaque and its window masked to the card, so
+    // its transparent shadow margin does not show black. An empty probe restores the default.
+    using CompositingProbe = std::function<bool()>;
+    static void setCompositingProbe(CompositingProbe probe);
+    // True while the popover is masked to its card.
+    bool isMaskedToCard() const { return m_masked; }
 
 Q_SIGNALS:
     // Hidden, for whatever reason.
@@ -42,12 +60,18 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QPainterPath cardShape() const;
+    void updateMask();
+
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_anchor;
     // The open popover this one was opened from, current again once this one hides.
     QPointer<AnchoredPopover> m_outer;
+    Qt::Edge m_preferredEdge = Qt::TopEdge;
     bool m_flipped = false;
+    bool m_masked = false;
 };

@@ -1,0 +1,126 @@
+#include "AnchoredPopover.h"
+#include "DesktopCompositor.h"
+#include "PanelStyle.h"
+#include "TestRegistry.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+// How a popover's window is shaped with and without a compositing manager.
+class TestAnchoredPopover : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void maskedToItsCardOnlyWithoutCompositor_data();
+    void maskedToItsCardOnlyWithoutCompositor();
+    void compositorIsAskedOfTheXServer();
+};
+
+void TestAnchoredPopover::cleanup()
+{
+    AnchoredPopover::setCompositingProbe({});
+}
+
+void TestAnchoredPopover::maskedToItsCardOnlyWithoutCompositor_data()
+{
+    QTest::addColumn<bool>("compositing");
+    QTest::newRow("compositor") << true;
+    QTest::newRow("no compositor") << false;
+}
+
+void TestAnchoredPopover::maskedToItsCardOnlyWithoutCompositor()
+{
+    QFETCH(bool, compositing);
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    // Hung from a control inside a window, with fresh content at each opening, as the
+    // editors do it.
+    auto* control = new QWidget(&host);
+    control->setGeometry(100, 80, 60, 24);
+    AnchoredPopover popover(control);
+    const auto freshContent = [&popover] {
+        auto* content = new QWidget;
+        content->setFixedSize(180, 90);
+        popover.setContent(content);
+    };
+    freshContent();
+    int asked = 0;
+    AnchoredPopover::setCompositingProbe([&asked, compositing] {
+        ++asked;
+        return compositing;
+    });
+    popover.popUp(control);
+    QCOMPARE(asked, 1);
+    QCOMPARE(popover.isMaskedToCard(), !compositing);
+
+    const int m = PanelStyle::shadowMargin;
+    const QRect card = popover.rect().adjusted(m, m, -m, -m);
+    if (compositing) {
+        // The soft shadow stays: the whole window, margin included, is shown.
+        QVERIFY(popover.mask().isEmpty());
+    } else {
+        const QRegion mask = popover.mask();
+        QVERIFY(mask.contains(card.center()));
+        QVERIFY(mask.contains(QPoint(card.center().x(), card.top())));
+        QVERIFY(mask.contains(QPoint(card.left(), card.center().y())));
+        // Nothing of the shadow margin, nor the card's rounded-off corners.
+        QVERIFY(!mask.contains(QPoint(m / 2, m / 2)));
+        QVERIFY(!mask.contains(QPoint(card.center().x(), card.top() - 1)));
+        QVERIFY(!mask.contains(QPoint(card.right() + 1, card.center().y())));
+        QVERIFY(!mask.contains(card.topLeft()));
+        QVERIFY(!mask.contains(card.bottomRight()));
+        // Every pixel that shows is opaque, so no alpha is needed to draw it right.
+        const QImage image = popover.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int transparent = 0;
+        for (const QRect& r : mask) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    transparent += qAlpha(image.pixel(x, y)) < 255 ? 1 : 0;
+            }
+        }
+        QCOMPARE(transparent, 0);
+    }
+
+    // The answer is asked afresh: a compositor that starts or stops is followed.
+    // Closed as Escape or a click outside closes it, which ends its native window.
+    popover.close();
+    QCoreApplication::processEvents(); // the old content goes
+    AnchoredPopover::setCompositingProbe([compositing] { return !compositing; });
+    freshContent();
+    popover.popUp(control);
+    QCOMPARE(popover.isMaskedToCard(), compositing);
+    QCOMPARE(popover.mask().isEmpty(), !compositing);
+    // The window's own shape follows too: a popup's native window is made afresh from it.
+    QVERIFY(popover.windowHandle());
+    QCOMPARE(popover.windowHandle()->mask().isEmpty(), !compositing);
+}
+
+void TestAnchoredPopover::compositorIsAskedOfTheXServer()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server of its own: the LookX11 entry runs it");
+    if (!qEnvironmentVariableIsSet("TOVLI_PRIVATE_X"))
+        QSKIP("runs only on a private X server (LookX11), where it starts a compositor itself");
+    QVERIFY(!DesktopCompositor::isRunning()); // a bare X server
+    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    if (xcompmgr.isEmpty())
+        QSKIP("xcompmgr is not installed (see scripts/packages.txt)");
+    QProcess compositor;
+    compositor.start(xcompmgr, {});
+    QVERIFY(compositor.waitForStarted());
+    QTRY_VERIFY(DesktopCompositor::isRunning());
+    compositor.terminate();
+    QVERIFY(compositor.waitForFinished());
+    QTRY_VERIFY(!DesktopCompositor::isRunning());
+}
+
+TOVLI_TEST(TestAnchoredPopover)
+#include "tst_AnchoredPopover.moc"
