@@ -21,7 +21,8 @@ std::vector<UserNotificationCenter::Request> requests(int round)
     const QDate first = QDate::currentDate().addDays(1);
     for (int i = 0; i < reminders; ++i) {
         UserNotificationCenter::Request request;
-        request.identifier = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'));
+        request.identifier
+            = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'));
         request.content.title = QStringLiteral("任务 %1 整理一下本周的计划 (%2)").arg(i).arg(round);
         request.content.body = QStringLiteral("清单 %1").arg(i % 5);
         request.content.defaultSound = true;

@@ -332,9 +332,11 @@ void TestFreedesktopNotificationCenter::launchResyncOfManyIsOneWrite()
     const auto settled = [&] {
         const auto& pending = center.schedule().pending();
         return pending.size() == 301
-            && std::count_if(pending.begin(), pending.end(), [](const auto& request) {
-                   return request.content.title == QStringLiteral("旧的");
-               }) == 1;
+            && std::count_if(pending.begin(), pending.end(),
+                   [](const auto& request) {
+                       return request.content.title == QStringLiteral("旧的");
+                   })
+            == 1;
     };
     QTRY_VERIFY(settled());
     // Whatever the number of requests: the stale ones gone and every task's in place at once.
@@ -345,7 +347,8 @@ void TestFreedesktopNotificationCenter::launchResyncOfManyIsOneWrite()
     QSet<QString> ids;
     for (const auto& request : stored.pending()) {
         ids.insert(request.identifier);
-        QVERIFY(request.content.title != QStringLiteral("旧的") || request.identifier == "not-a-task");
+        QVERIFY(
+            request.content.title != QStringLiteral("旧的") || request.identifier == "not-a-task");
     }
     for (const TaskItem* task : tasks)
         QVERIFY(ids.contains(task->idText()));

@@ -1,9 +1,9 @@
 #include "BoardFrameCollector.h"
+#include "Calendar.h"
+#include "Clock.h"
 #include "ColumnView.h"
 #include "RowFixture.h"
 #include "Spring.h"
-#include "Calendar.h"
-#include "Clock.h"
 #include "TaskRowLayout.h"
 #include "TaskRowView.h"
 #include "TestRegistry.h"
@@ -266,7 +266,8 @@ void TestColumnView::farRowsAreMeasuredWhenTheyComeNear()
         const TaskRowView* row = c.column.rowFor(c.id(i));
         const TaskRowView* next = c.column.rowFor(c.id(i + 1));
         QVERIFY(row && next);
-        QVERIFY2(std::abs(next->y() - (row->y() + row->height())) <= 1, qPrintable(QString::number(i)));
+        QVERIFY2(
+            std::abs(next->y() - (row->y() + row->height())) <= 1, qPrintable(QString::number(i)));
     }
 }
 

@@ -43,8 +43,8 @@ public:
     void removePendingRequests(const QStringList& identifiers) override;
     void getPendingRequests(PendingHandler done) override;
     // One write of the pending file for the whole batch.
-    void updatePendingRequests(const QStringList& removed, const std::vector<Request>& requests,
-        AddHandler done) override;
+    void updatePendingRequests(
+        const QStringList& removed, const std::vector<Request>& requests, AddHandler done) override;
 
     const NotificationSchedule& schedule() const { return m_schedule; }
 

@@ -176,8 +176,8 @@ std::vector<NotificationSchedule::Request> NotificationSchedule::takeDue(
     }
     if (dueAt.empty())
         return {};
-    std::stable_sort(dueAt.begin(), dueAt.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(
+        dueAt.begin(), dueAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Request> due;
     std::vector<bool> taken(m_pending.size(), false);
     for (const auto& [at, i] : dueAt) {

@@ -19,7 +19,8 @@ void UserNotificationCenter::updatePendingRequests(
         std::optional<QString> error;
         AddHandler done;
     };
-    auto answers = std::make_shared<Answers>(Answers { requests.size(), std::nullopt, std::move(done) });
+    auto answers
+        = std::make_shared<Answers>(Answers { requests.size(), std::nullopt, std::move(done) });
     for (const Request& request : requests) {
         add(request, [answers](const std::optional<QString>& error) {
             if (error && !answers->error)

@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         std::vector<UserNotificationCenter::Request> requests;
         for (int i = 0; i < count; ++i) {
             UserNotificationCenter::Request request;
-            request.identifier = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'));
+            request.identifier
+                = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'));
             request.content.title = QString::number(round);
             request.content.categoryIdentifier = QStringLiteral("TASK_REMINDER");
             request.trigger = { day, 9, i % 60 };

@@ -150,8 +150,8 @@ DoneListView::DoneListView(QWidget* parent)
     m_rows->setAutoFillBackground(false);
     m_scroll->setWidget(m_rows);
     m_rows->installEventFilter(this);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        &DoneListView::ensureRows);
+    connect(
+        m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DoneListView::ensureRows);
     // The popover's glass shows through the list (setWidget() turns the fill on).
     m_rows->setAutoFillBackground(false);
     column->addWidget(m_scroll);
@@ -191,8 +191,8 @@ void DoneListView::ensureRows()
     const int step = rowHeight();
     const int top = m_scroll->verticalScrollBar()->value();
     const int first = std::max(0, top / step - builtBeyondView);
-    const int last = std::min(int(m_tasks.size()) - 1,
-        (top + m_scroll->height()) / step + builtBeyondView);
+    const int last
+        = std::min(int(m_tasks.size()) - 1, (top + m_scroll->height()) / step + builtBeyondView);
     for (auto it = m_built.begin(); it != m_built.end();) {
         if (it->first < first || it->first > last) {
             it->second->hide();
