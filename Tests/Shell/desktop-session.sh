@@ -3,7 +3,7 @@
 # the folder $work; everything started is stopped on exit. Exits 77 when a tool is missing.
 # shellcheck shell=bash
 skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb trayer dunst dunstctl xdotool xwininfo import dbus-daemon python3; do
+for tool in Xvfb trayer dunst dunstctl xdotool xwininfo xprop openbox import dbus-daemon python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (see scripts/packages.txt)"
 done
 command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run is not installed (see scripts/packages.txt)"
