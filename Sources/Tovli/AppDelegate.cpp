@@ -14,6 +14,7 @@
 #include "ScheduleReconciler.h"
 #include "ShellSeams.h"
 #include "SystemEvents.h"
+#include "TaskClassifier.h"
 #include "TodayCount.h"
 #include "TovliContainer.h"
 #include "TovliPersistence.h"
@@ -275,7 +276,8 @@ void AppDelegate::updateMenuBarCount()
 {
     if (!m_statusItem)
         return;
-    m_statusItem->setCount(TodayCount::todayOpenCount(*m_container, Clock::now()));
+    m_statusItem->setCount(
+        TodayCount::todayOpenCount(*m_container, Clock::now(), TaskClassifier::calendar()));
 }
 
 void AppDelegate::refreshMenuBarCount()

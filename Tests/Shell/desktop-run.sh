@@ -120,7 +120,6 @@ sleep 1
 import -window root "$shots/4-reminder.png"
 
 step "the reminder's 完成 button"
-dunstctl context
 done_flag() {
   python3 - "$store" "$row" <<'PY'
 import sqlite3, sys
@@ -128,7 +127,13 @@ db = sqlite3.connect(sys.argv[1])
 sys.exit(0 if db.execute("SELECT completed FROM task WHERE row_id = ?", (int(sys.argv[2]),)).fetchone()[0] == 1 else 1)
 PY
 }
-until_true 100 done_flag || fail "the task was not completed by its reminder"
+# Opens the notification's menu (the picker chooses 完成) and waits a while for the task to be
+# done; a menu asked for while dunst was still busy with the notification is asked for again.
+press_done() {
+  dunstctl context
+  until_true 30 done_flag
+}
+until_true 10 press_done || fail "the task was not completed by its reminder"
 sleep 1
 import -window root "$shots/5-after-complete.png"
 echo "task $row completed from its reminder"

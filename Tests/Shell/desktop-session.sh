@@ -19,7 +19,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; echo "--- app log"; cat "$work"/app*.log 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- app log"; cat "$work"/app*.log 2>/dev/null
+  echo "--- dunst log"; cat "$work/dunst.log" 2>/dev/null
+  exit 1
+}
 step() { echo "== $*"; }
 # Waits up to $1 tenths of a second for the command after it to succeed.
 until_true() {
@@ -60,6 +65,11 @@ cat >"$work/dunstrc" <<RC
     dmenu = $work/pick
     geometry = "420x5-20+60"
     font = Noto Sans CJK SC 11
+# A reminder stays until it is answered, as the run answers it.
+[urgency_normal]
+    timeout = 0
+[urgency_critical]
+    timeout = 0
 RC
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 pids+=($!)

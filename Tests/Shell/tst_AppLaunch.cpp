@@ -4,11 +4,14 @@
 #include "ModelContext.h"
 #include "ScheduleReconciler.h"
 #include "ShellFixture.h"
+#include "SqliteStore.h"
 #include "StoreError.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void seedDemoIsAWholeArgument();
     void storeFailureStopsBeforeAnything();
     void storeFailureExitsTheProcess();
+    void storeHeldByAnotherProcessStopsTheLaunch();
     void launchRollOverIsCountedButNotSaved();
 };
 
@@ -132,6 +136,48 @@ void TestAppLaunch::storeFailureExitsTheProcess()
             qPrintable(errors));
         QVERIFY2(!errors.contains(QStringLiteral("hotkey")), qPrintable(errors));
     }
+}
+
+void TestAppLaunch::storeHeldByAnotherProcessStopsTheLaunch()
+{
+    // This process holds the demo store; a program of its own runtime folder, which the
+    // single-instance guard does not send anywhere, must not open it.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString data = home.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    QDir(home.path()).mkdir(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = data + QStringLiteral("/tovli-demo.store");
+    auto held = std::make_unique<ModelContext>(std::make_unique<SqliteStore>(path));
+    held->insert(std::make_unique<TaskItem>(QStringLiteral("mine"), 0));
+    held->save();
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(TOVLI_APP_PATH), { QStringLiteral("--seed-demo") });
+    QVERIFY(app.waitForFinished(20000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("Failed to create ModelContainer: The store ")),
+        qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QStringLiteral("in use by another Tovli process")), qPrintable(errors));
+
+    // Nothing of it reached the store: no demo tasks beside this process's one.
+    held.reset();
+    ModelContext reopened(std::make_unique<SqliteStore>(path));
+    const auto tasks = reopened.fetchTasks();
+    QCOMPARE(tasks.size(), size_t(1));
+    QCOMPARE(tasks[0]->title(), QStringLiteral("mine"));
 }
 
 void TestAppLaunch::launchRollOverIsCountedButNotSaved()
