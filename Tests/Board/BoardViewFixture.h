@@ -13,6 +13,7 @@
 #include "RecordingReminderSink.h"
 #include "RecordingSoundSink.h"
 #include "SqliteStore.h"
+#include "SystemZonePin.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 
@@ -27,8 +28,9 @@
 
 // A board window over an in-memory store (or a store file, for tests that read back what was
 // written), its own preferences file and notification centre, with the clock pinned to
-// Wednesday 11 March 2026, 10:00 in Berlin. Pointer input goes through the window, as a
-// user's does.
+// Wednesday 11 March 2026, 10:00 in Berlin. The machine's zone is Berlin too while the fixture
+// lives: the board, its panel and its rows all count days in one zone. Pointer input goes
+// through the window, as a user's does.
 struct BoardViewFixture {
     enum class Store { inMemory, onDisk };
 
@@ -39,6 +41,7 @@ struct BoardViewFixture {
     { }
 
     QTimeZone zone { "Europe/Berlin" };
+    SystemZonePin zonePin { zone.id() };
     QDateTime start { QDate(2026, 3, 11), QTime(10, 0), zone };
     ManualClock clock { start };
     Calendar calendar = Calendar::iso8601(zone);

@@ -11,6 +11,7 @@
 #include "UpdatePill.h"
 #include "ViewModeButton.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void doneListDeletesTask();
     void doneButtonClosesItsPopover_data();
     void doneButtonClosesItsPopover();
+    void doneButtonHoverFollowsThePointerAfterItsPopover_data();
+    void doneButtonHoverFollowsThePointerAfterItsPopover();
     void emptyDoneList();
     void debugDoneOpen();
     void compactToggleFlipsPreference();
@@ -128,6 +131,41 @@ void TestBoardControls::doneButtonClosesItsPopover()
 
     f.openDone();
     QVERIFY(f.view->donePopover()->isVisible());
+}
+
+void TestBoardControls::doneButtonHoverFollowsThePointerAfterItsPopover_data()
+{
+    QTest::addColumn<bool>("pointerStays");
+    QTest::newRow("the pointer went away") << false;
+    QTest::newRow("the pointer is back on the button") << true;
+}
+
+void TestBoardControls::doneButtonHoverFollowsThePointerAfterItsPopover()
+{
+    QFETCH(bool, pointerStays);
+    ControlsBoard f;
+    f.show();
+    CompletedButton* button = f.view->completedButton();
+    const QPoint centre = button->mapTo(f.view.get(), button->rect().center());
+    // Into the window first, then onto the button: the pointer enters it as a user's does.
+    QTest::mouseMove(f.view.get(), centre - QPoint(40, 0));
+    QTest::mouseMove(f.view.get(), centre);
+    QTRY_VERIFY(button->hovered());
+    f.openDone();
+    AnchoredPopover* popover = f.view->donePopover();
+    QVERIFY(popover->isVisible());
+
+    // While the popover is open it holds the pointer: the button hears nothing of it moving.
+    const QPoint away = popover->mapToGlobal(popover->rect().center());
+    QCursor::setPos(pointerStays ? button->mapToGlobal(button->rect().center()) : away);
+    f.settle();
+    QTest::keyClick(popover, Qt::Key_Escape);
+    f.settle();
+    QVERIFY(!popover->isVisible());
+    QVERIFY(!button->isOpen());
+
+    QCOMPARE(button->hovered(), pointerStays);
+    QCOMPARE(f.model().doneHovered(), pointerStays);
 }
 
 void TestBoardControls::emptyDoneList()

@@ -33,36 +33,9 @@ private Q_SLOTS:
 
 namespace {
 
-// The panel and the rows read the user's calendar, which is the machine's zone: it is pinned
-// to the board's zone, so "明天" and the column rules agree whatever zone the machine has.
-class SystemZonePin
-{
-public:
-    explicit SystemZonePin(const QByteArray& zone)
-        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
-        , m_previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-    }
-    ~SystemZonePin()
-    {
-        if (m_wasSet)
-            qputenv("TZ", m_previous);
-        else
-            qunsetenv("TZ");
-    }
-    SystemZonePin(const SystemZonePin&) = delete;
-    SystemZonePin& operator=(const SystemZonePin&) = delete;
-
-private:
-    bool m_wasSet;
-    QByteArray m_previous;
-};
-
 // The board over a store file, with the real reminder scheduler in front of a notification
 // centre whose user grants permission when asked.
 struct StoredBoard : BoardViewFixture {
-    SystemZonePin zonePin { zone.id() };
     FakeUserNotificationCenter centre;
     ReminderScheduler scheduler { centre };
     TaskCategory* work = addList(QStringLiteral("工作"), 1, QStringLiteral("3E63DD"));

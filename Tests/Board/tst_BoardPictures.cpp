@@ -3,6 +3,7 @@
 #include "AnchoredPopover.h"
 #include "BoardViewFixture.h"
 #include "CategoryCreatePopover.h"
+#include "ColumnView.h"
 #include "CompactCategoryStrip.h"
 #include "CompletedButton.h"
 #include "DemoData.h"
@@ -98,6 +99,16 @@ void TestBoardPictures::render()
     QVERIFY(picture(view).save(folder + QStringLiteral("/palette") + suffix));
     strip->createContent()->palettePopover()->hide();
     strip->createPopover()->hide();
+
+    // The later column's header after three more lists: "+" stays at the trailing end.
+    for (const QString& name : { QStringLiteral("读书"), QStringLiteral("旅行"),
+             QStringLiteral("家务") })
+        f.model().createCategory(name, QStringLiteral("8E4EC6"));
+    f.settle();
+    const QRect header = view.column(Bucket::later)->geometry();
+    QVERIFY(picture(view)
+                .copy(QRect(header.left(), 0, header.width() + 20, 110))
+                .save(folder + QStringLiteral("/strip-three-lists") + suffix));
 
     // The done popover.
     CompletedButton* done = view.completedButton();

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void createTrimsTheName();
     void paletteChoiceIsReported();
     void plusClickClosesOpenPopover();
+    void stripKeepsItsTrailingEdgeAsListsCome();
     void tabMenuDeletesList();
     void rowMenuOffersNoListDeletedWhileOpen();
 };
@@ -202,6 +203,35 @@ void TestCategoryStripView::plusClickClosesOpenPopover()
     f.settle();
     QVERIFY(!f.strip()->isCreating());
     QCOMPARE(f.listNames(), (QStringList { "工作", "个人" }));
+}
+
+void TestCategoryStripView::stripKeepsItsTrailingEdgeAsListsCome()
+{
+    StripBoard f;
+    const auto plusRight = [&f] { return f.inStrip(f.strip()->plusRect().topRight()).x(); };
+    const int trailing = plusRight();
+    const int laterRight = f.view->column(Bucket::later)->geometry().right();
+    QVERIFY(trailing <= laterRight);
+
+    // Three lists through "+", as a user adds them: the strip grows to the leading side and
+    // "+" stays at the column's trailing end, still there to be clicked.
+    for (const QString& name : { QStringLiteral("读书"), QStringLiteral("旅行"),
+             QStringLiteral("家务") }) {
+        f.clickPlus();
+        QVERIFY(f.strip()->isCreating());
+        QTRY_VERIFY(f.content()->nameFocused());
+        f.type(f.content()->nameField(), name);
+        QTest::keyClick(f.content()->nameField(), Qt::Key_Return);
+        f.settle();
+        QVERIFY(!f.strip()->isCreating());
+        QCOMPARE(f.listNames().back(), name);
+        QCOMPARE(plusRight(), trailing);
+    }
+    QCOMPARE(f.strip()->tabs().size(), size_t(6));
+    // Each tab is still reported where it is drawn, so a drag lights the right one.
+    const QPoint origin = f.strip()->mapTo(f.view.get(), QPoint(0, 0));
+    for (const CompactCategoryStrip::Tab& tab : f.strip()->tabs())
+        QCOMPARE(f.tabRect(tab.id), tab.rect.translated(origin));
 }
 
 void TestCategoryStripView::tabMenuDeletesList()

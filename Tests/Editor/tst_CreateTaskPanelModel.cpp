@@ -74,6 +74,11 @@ private Q_SLOTS:
     void trashButton();
     void editSavesThroughOnSave();
     void editingTaskGoneSavesNothing();
+    void editedTaskDisappearingClosesTheCard();
+    void untouchedScheduleIsKeptAsItStands_data();
+    void untouchedScheduleIsKeptAsItStands();
+    void midnightSlotBringsTheNextDay_data();
+    void midnightSlotBringsTheNextDay();
     void handingOverATaskReplacesTypedText();
     void openingStartsBlankWithTheBoardsList();
     void newTaskShortcutOnlyFocusesAnOpenCard();
@@ -97,8 +102,10 @@ void TestCreateTaskPanelModel::draftFromTheFields_data()
     using Opt = std::optional<QDateTime>;
     const QDateTime today = PanelHost::at(2026, 3, 10, 0, 0);
     const QDateTime tomorrow = PanelHost::at(2026, 3, 11, 0, 0);
-    // A slot from the list lies on the default time's day and may carry any date.
-    const QDateTime nineThirty = PanelHost::at(2026, 3, 12, 9, 30, 0);
+    // A slot from the list lies on the default time's day: today, at 14:10. Its clock time is
+    // composed onto the chosen day (a slot on a later day brings its day along; see
+    // midnightSlotBringsTheNextDay).
+    const QDateTime nineThirty = PanelHost::at(2026, 3, 10, 9, 30, 0);
     QTest::newRow("time only: today")
         << Opt() << Opt(nineThirty) << Opt(today) << Opt(PanelHost::at(2026, 3, 10, 9, 30));
     QTest::newRow("day and time") << Opt(tomorrow) << Opt(nineThirty) << Opt(tomorrow)
@@ -332,6 +339,95 @@ void TestCreateTaskPanelModel::editingTaskGoneSavesNothing()
     f.model.submit();
     // Neither a save on a record that is gone nor a second task in its place.
     QCOMPARE(f.calls, QStringList { QStringLiteral("end") });
+}
+
+void TestCreateTaskPanelModel::editedTaskDisappearingClosesTheCard()
+{
+    ModelFixture f;
+    auto task = f.makeTask();
+    f.model.setEditingTask(task.get());
+    f.model.setTitle(QStringLiteral("改了一半"));
+    // The board deleted the task (row menu, done list) and hands over none.
+    f.model.setEditingTask(nullptr);
+    QVERIFY(!f.model.isOpen());
+    QVERIFY(!f.model.isEditing());
+    f.model.submit();
+    f.model.deleteOrCancel();
+    QVERIFY(f.calls.isEmpty());
+
+    // The next card starts blank in create mode.
+    f.model.newTaskShortcut();
+    QVERIFY(f.model.isOpen());
+    QVERIFY(f.model.title().isEmpty());
+}
+
+void TestCreateTaskPanelModel::untouchedScheduleIsKeptAsItStands_data()
+{
+    QTest::addColumn<std::optional<QDateTime>>("due");
+    QTest::addColumn<std::optional<QDateTime>>("reminder");
+    QTest::addColumn<std::optional<QDateTime>>("shownDay");
+    using Day = std::optional<QDateTime>;
+    const Day tomorrow3pm = PanelHost::at(2026, 3, 11, 15, 0);
+    const Day yesterday3pm = PanelHost::at(2026, 3, 9, 15, 0);
+    QTest::newRow("no due day, reminder tomorrow (dragged to later)")
+        << Day() << tomorrow3pm << Day(PanelHost::at(2026, 3, 11, 0, 0));
+    QTest::newRow("due today, reminder tomorrow")
+        << Day(PanelHost::at(2026, 3, 10, 0, 0)) << tomorrow3pm
+        << Day(PanelHost::at(2026, 3, 11, 0, 0));
+    QTest::newRow("no due day, reminder passed yesterday")
+        << Day() << yesterday3pm << Day(PanelHost::at(2026, 3, 9, 0, 0));
+    QTest::newRow("due day, no reminder")
+        << Day(PanelHost::at(2026, 3, 12, 0, 0)) << Day() << Day(PanelHost::at(2026, 3, 12, 0, 0));
+}
+
+void TestCreateTaskPanelModel::untouchedScheduleIsKeptAsItStands()
+{
+    QFETCH(std::optional<QDateTime>, due);
+    QFETCH(std::optional<QDateTime>, reminder);
+    QFETCH(std::optional<QDateTime>, shownDay);
+    ModelFixture f;
+    auto task = f.makeTask();
+    task->setDueDate(due);
+    task->setReminderAt(reminder);
+    f.model.setEditingTask(task.get());
+    // The reminder shows on its own day, and opening alone changes nothing.
+    QCOMPARE(f.model.day(), shownDay);
+    QCOMPARE(f.model.time(), reminder);
+    QVERIFY(!f.model.editDirty());
+
+    f.model.setTitle(QStringLiteral("写月报"));
+    f.model.submit();
+    QVERIFY(f.draft);
+    QCOMPARE(f.draft->title, QStringLiteral("写月报"));
+    QCOMPARE(f.draft->dueDate, due);
+    QCOMPARE(f.draft->reminderAt, reminder);
+}
+
+void TestCreateTaskPanelModel::midnightSlotBringsTheNextDay_data()
+{
+    QTest::addColumn<bool>("todayChosen");
+    QTest::newRow("no day chosen") << false;
+    QTest::newRow("today chosen") << true;
+}
+
+void TestCreateTaskPanelModel::midnightSlotBringsTheNextDay()
+{
+    QFETCH(bool, todayChosen);
+    ModelFixture f;
+    f.clock.set(PanelHost::at(2026, 3, 10, 23, 40));
+    f.model.openPanel();
+    if (todayChosen)
+        f.model.tapDayChip(f.model.today());
+    f.model.setTitle(QStringLiteral("睡觉"));
+    // The list's suggested slot from 23:30 on: 00:00 of the next day.
+    const QDateTime slot = f.model.defaultTime();
+    QCOMPARE(slot, PanelHost::at(2026, 3, 11, 0, 0));
+    f.model.pickTime(slot);
+    QCOMPARE(f.model.day(), std::optional(f.model.tomorrow()));
+    f.model.submit();
+    QVERIFY(f.draft);
+    QCOMPARE(f.draft->reminderAt, std::optional(PanelHost::at(2026, 3, 11, 0, 0)));
+    QCOMPARE(f.draft->dueDate, std::optional(PanelHost::at(2026, 3, 11, 0, 0)));
 }
 
 void TestCreateTaskPanelModel::handingOverATaskReplacesTypedText()

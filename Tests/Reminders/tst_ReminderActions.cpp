@@ -114,6 +114,22 @@ void TestReminderActions::snoozeMovesReminderAndDay_data()
     QTest::newRow("tomorrow on the fall-back eve")
         << QByteArray(be) << local(be, QDate(2026, 10, 24), QTime(21, 0)) << "SNOOZE_TOMORROW"
         << local(be, QDate(2026, 10, 25), QTime(9, 0));
+    // Into the spring gap (02:00 to 03:00 does not exist): elapsed time, shown on the moved
+    // clock, never a wall time that is dropped.
+    QTest::newRow("10 minutes into the spring gap")
+        << QByteArray(be) << local(be, QDate(2026, 3, 29), QTime(1, 55)) << "SNOOZE_10M"
+        << local(be, QDate(2026, 3, 29), QTime(3, 5));
+    QTest::newRow("1 hour across the spring gap")
+        << QByteArray(be) << local(be, QDate(2026, 3, 29), QTime(1, 30)) << "SNOOZE_1H"
+        << local(be, QDate(2026, 3, 29), QTime(3, 30));
+    // A whole day skipped (Samoa, 30 December 2011): the wall time moves on by the gap.
+    const char* ws = "Pacific/Apia";
+    QTest::newRow("tomorrow onto a skipped day")
+        << QByteArray(ws) << local(ws, QDate(2011, 12, 29), QTime(10, 0)) << "SNOOZE_TOMORROW"
+        << local(ws, QDate(2011, 12, 31), QTime(9, 0));
+    QTest::newRow("evening onto a skipped day")
+        << QByteArray(ws) << local(ws, QDate(2011, 12, 29), QTime(20, 0)) << "SNOOZE_EVENING"
+        << local(ws, QDate(2011, 12, 31), QTime(18, 0));
 }
 
 void TestReminderActions::snoozeMovesReminderAndDay()

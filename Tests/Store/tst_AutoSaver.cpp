@@ -52,7 +52,8 @@ void TestAutoSaver::savesAboutASecondAfterTheFirstChange()
     task->setTitle(QStringLiteral("b"));
     QVERIFY(saved.wait(2000));
     const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= AutoSaver::delayMs - 50 && elapsed < AutoSaver::delayMs + 450,
+    // A coarse timer may fire up to 5 % early, and the elapsed clock rounds down.
+    QVERIFY2(elapsed >= AutoSaver::delayMs - 100 && elapsed < AutoSaver::delayMs + 450,
         qPrintable(QString::number(elapsed)));
     QCOMPARE(saved.size(), 1);
     QVERIFY(!m_context->hasChanges());

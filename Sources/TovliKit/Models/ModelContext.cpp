@@ -179,8 +179,14 @@ bool ModelContext::hasChanges() const
         || !m_deletedCategoryRows.empty();
 }
 
+void ModelContext::commitPendingEdits()
+{
+    Q_EMIT willSave();
+}
+
 void ModelContext::save()
 {
+    commitPendingEdits();
     if (m_saveTrigger)
         m_saveTrigger();
     if (!hasChanges())

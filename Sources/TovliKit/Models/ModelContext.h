@@ -40,6 +40,9 @@ public:
     std::vector<TaskCategory*> fetchCategories(SortOrder order = SortOrder::none) const;
 
     bool hasChanges() const;
+    // Asks editors that hold a working copy of a record (the task drawer's note) to write it
+    // in now. Every save starts with it, so a quit save cannot miss an edit still in an editor.
+    void commitPendingEdits();
     // Commits every pending change at once; throws StoreError and keeps them all on failure.
     void save();
 
@@ -49,6 +52,8 @@ public:
     void setSaveTrigger(std::function<void()> trigger) { m_saveTrigger = std::move(trigger); }
 
 Q_SIGNALS:
+    // From commitPendingEdits(): write pending edits into their records now.
+    void willSave();
     // Once per event-loop turn after records were inserted, changed or deleted.
     void objectsChanged();
     // After a successful save that wrote something.

@@ -46,11 +46,18 @@ void CreateTaskPanelModel::setEditingTask(TaskItem* task)
     if (id == m_editingId)
         return;
     m_editingId = id;
+    const bool wasEditing = m_editing;
     m_editing = task != nullptr;
-    if (task)
+    if (task) {
         beginEdit(task);
-    else
+    } else if (wasEditing && m_open) {
+        // The edited task went away under the open card (deleted from its row or the done
+        // list): what the card holds belongs to no task any more, so it must not become a
+        // new one or be saved anywhere.
+        closePanel();
+    } else {
         Q_EMIT changed();
+    }
 }
 
 void CreateTaskPanelModel::setTitle(const QString& title)
@@ -108,8 +115,8 @@ bool CreateTaskPanelModel::editDirty() const
     if (!task)
         return true;
     // Exactly as typed: a trailing space counts, though saving would trim it.
-    return m_title != task->title() || m_note != task->note() || m_day != startOfTaskDay(task)
-        || m_time != task->reminderAt() || m_chosenListId != taskListId(task);
+    return m_title != task->title() || m_note != task->note() || scheduleTouched()
+        || m_chosenListId != taskListId(task);
 }
 
 std::optional<QDateTime> CreateTaskPanelModel::resolvedReminder() const
@@ -185,8 +192,12 @@ void CreateTaskPanelModel::beginEdit(TaskItem* task)
 {
     m_title = task->title();
     m_note = task->note();
-    m_day = startOfTaskDay(task);
-    m_time = task->reminderAt();
+    // A reminder shows on its own day, which may differ from the due day (a task dragged to
+    // a column without a day keeps its reminder).
+    const std::optional<QDateTime> reminder = task->reminderAt();
+    m_loadedDay = reminder ? std::optional(m_calendar.startOfDay(*reminder)) : startOfTaskDay(task);
+    m_day = m_loadedDay;
+    m_time = reminder;
     m_chosenListId = taskListId(task);
     m_open = true;
     m_titleFocused = true;
@@ -208,11 +219,19 @@ void CreateTaskPanelModel::closePanel()
 
 void CreateTaskPanelModel::submit()
 {
-    if (!canCreate())
+    // A closed card holds only the last values it showed; they go nowhere.
+    if (!m_open || !canCreate())
         return;
-    const std::optional<QDateTime> reminder = resolvedReminder();
-    const std::optional<QDateTime> due
+    std::optional<QDateTime> reminder = resolvedReminder();
+    std::optional<QDateTime> due
         = reminder ? std::optional(m_calendar.startOfDay(*reminder)) : m_day;
+    if (m_editing && m_editingTask && !scheduleTouched()) {
+        // Neither day nor time was touched: the task keeps its schedule as it stands, also
+        // where its reminder lies on another day than its due day (or it has no due day), which
+        // resolving the fields would fold onto one day.
+        due = startOfTaskDay(m_editingTask);
+        reminder = m_editingTask->reminderAt();
+    }
     const EnhancedDraft draft { m_title.trimmed(), m_note.trimmed(), m_chosenListId, due,
         reminder };
     if (!m_editing) {
@@ -332,6 +351,7 @@ void CreateTaskPanelModel::pickDay(const QDateTime& day)
 void CreateTaskPanelModel::pickTime(const QDateTime& slot)
 {
     m_time = slot;
+    m_day = ScheduleRules::dayForPickedTime(m_day, slot, Clock::now(), m_calendar);
     if (!m_day)
         m_day = today();
     m_timePickerOpen = false;
@@ -357,6 +377,12 @@ void CreateTaskPanelModel::clearTime()
     dropFocus();
     m_time.reset();
     Q_EMIT changed();
+}
+
+bool CreateTaskPanelModel::scheduleTouched() const
+{
+    const TaskItem* task = m_editingTask;
+    return !task || m_day != m_loadedDay || m_time != task->reminderAt();
 }
 
 std::optional<QDateTime> CreateTaskPanelModel::startOfTaskDay(const TaskItem* task) const

@@ -45,8 +45,10 @@ public:
     DeleteHandler onDelete;
     EndEditingHandler onEndEditing;
     TaskItem* editingTask() const { return m_editingTask; }
-    // A change of the task's identity to a task loads it (edit mode); a change to none does
-    // nothing by itself. Handing over the same task again changes nothing.
+    // A change of the task's identity to a task loads it (edit mode), with the day of its
+    // reminder (or, without one, its due day). A change to none closes a card still open for
+    // the task that went, creating and saving nothing; otherwise it does nothing by itself.
+    // Handing over the same task again changes nothing.
     void setEditingTask(TaskItem* task);
 
     // --- State.
@@ -106,6 +108,7 @@ public:
     void setTimePickerOpen(bool open);
     void setListPickerOpen(bool open);
     void pickDay(const QDateTime& day);
+    // A slot on a later day than the chosen day (or today, with none) brings its day along.
     void pickTime(const QDateTime& slot);
     void pickList(const std::optional<QUuid>& listId);
     void clearDay();
@@ -118,6 +121,8 @@ Q_SIGNALS:
 private:
     void beginEdit(TaskItem* task);
     void dropFocus();
+    // The day or the time differs from what the edited task was opened with.
+    bool scheduleTouched() const;
     std::optional<QDateTime> startOfTaskDay(const TaskItem* task) const;
     std::optional<QUuid> taskListId(const TaskItem* task) const;
 
@@ -129,6 +134,8 @@ private:
     // the card must not fall back to creating a second task then.
     bool m_editing = false;
     std::optional<QUuid> m_editingId;
+    // The day the edited task was opened with: its reminder's day, else its due day.
+    std::optional<QDateTime> m_loadedDay;
 
     bool m_open = false;
     QString m_title;

@@ -17,6 +17,8 @@ bool failing = false;
 
 bool TovliPersistence::save(ModelContext& context, const QString& action)
 {
+    // An edit still held in an editor may be all there is to save.
+    context.commitPendingEdits();
     if (!context.hasChanges())
         return true;
     try {

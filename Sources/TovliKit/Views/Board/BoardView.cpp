@@ -103,6 +103,12 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
             m_model->deleteTask(task->id());
     });
     m_panel->setOnEndEditing([this] { m_model->endEditing(); });
+    // A closed card hands the keyboard back to the board, unless the user has put it elsewhere.
+    connect(m_panel, &CreateTaskPanel::cardClosed, this, [this] {
+        QWidget* focused = window()->focusWidget();
+        if (!focused || focused == m_panel || m_panel->isAncestorOf(focused))
+            m_row->setFocus(Qt::OtherFocusReason);
+    });
     // The panel raises itself when it moves; the controls and the drag card stay above it.
     m_panel->installEventFilter(this);
 

@@ -30,6 +30,9 @@ void CompletedButton::setOpen(bool open)
     if (open == m_open)
         return;
     m_open = open;
+    // Its popover held the pointer meanwhile; the leave event went there.
+    if (!open)
+        m_hover->followPointer();
     update();
 }
 

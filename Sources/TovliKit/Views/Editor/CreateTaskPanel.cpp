@@ -161,11 +161,14 @@ void CreateTaskPanel::modelChanged()
     const bool open = m_model->isOpen();
     m_submit->setEnabled(open);
     m_cancel->setEnabled(open);
+    const bool closing = !open && m_shownOpen;
     if (open != m_shownOpen) {
         m_shownOpen = open;
         startMorph(open);
     }
     m_card->refresh();
+    if (closing)
+        Q_EMIT cardClosed();
 }
 
 void CreateTaskPanel::startMorph(bool open)

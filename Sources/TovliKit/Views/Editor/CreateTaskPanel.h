@@ -56,6 +56,10 @@ public:
     // The visible shape (button or card, without the shadow) in the panel's coordinates.
     QRect shapeRect() const;
 
+Q_SIGNALS:
+    // The card closed (saved, cancelled, deleted or dismissed); its fields give up the keyboard.
+    void cardClosed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -19,6 +19,9 @@ public:
     bool hovered() const { return m_hovered; }
     // Where the fill stands now, 0…1.
     double amount() const { return m_amount; }
+    // Takes the hover from where the pointer is now. A popup window that held the pointer
+    // swallows the widget's leave event, so its owner asks again once the popup has gone.
+    void followPointer();
 
 Q_SIGNALS:
     void hoveredChanged(bool hovered);
@@ -27,6 +30,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setHovered(bool hovered);
+
     QWidget* m_widget;
     QVariantAnimation m_animation;
     bool m_hovered = false;

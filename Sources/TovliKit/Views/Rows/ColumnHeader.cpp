@@ -3,6 +3,7 @@
 #include "Radix.h"
 #include "TovliFont.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -66,6 +67,15 @@ void ColumnHeader::setAccessory(QWidget* accessory)
 int ColumnHeader::chromeHeight() const
 {
     return int(std::ceil(topInset + rowHeight(m_accessory != nullptr)));
+}
+
+bool ColumnHeader::event(QEvent* event)
+{
+    // The header has no layout: an accessory whose size hint changed (the list strip after a
+    // list came or went) posts its request here, and only a new placement shows the new width.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        placeAccessory();
+    return QWidget::event(event);
 }
 
 void ColumnHeader::resizeEvent(QResizeEvent* event)

@@ -1,0 +1,3 @@
+#include "GenerativeClient.h"
+
+GenerativeClient::~GenerativeClient() = default;

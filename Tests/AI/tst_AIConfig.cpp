@@ -1,0 +1,277 @@
+#include "AIConfig.h"
+#include "FakeSecretStore.h"
+#include "TestRegistry.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString account = QStringLiteral("gemini_api_key");
+
+QString runChild(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QStringLiteral(TOVLI_AI_PREFS_CHILD), arguments);
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return QStringLiteral("child failed");
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestAIConfig : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void freshInstall();
+    void keyArrivesAfterStart();
+    void typedKeyWinsOverLateRead();
+    void writesAreCoalesced();
+    void emptyKeyDeletesTheItem();
+    void noKeyringKeepsTheKeyInMemory();
+    void modelIsStoredTrimmed();
+    void sameValueIsRewrittenQuietly();
+    void enabledFromStoredText_data();
+    void enabledFromStoredText();
+    void preferencesAcrossProcesses();
+
+private:
+    std::unique_ptr<AIConfig> makeConfig();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<FakeSecretStore> m_secrets;
+};
+
+void TestAIConfig::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_path = m_folder->filePath(QStringLiteral("Tovli.conf"));
+    m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    m_secrets = std::make_unique<FakeSecretStore>();
+}
+
+void TestAIConfig::cleanup()
+{
+    m_secrets.reset();
+    m_settings.reset();
+    m_folder.reset();
+}
+
+std::unique_ptr<AIConfig> TestAIConfig::makeConfig()
+{
+    return std::make_unique<AIConfig>(m_settings.get(), m_secrets.get());
+}
+
+void TestAIConfig::freshInstall()
+{
+    auto config = makeConfig();
+    QSignalSpy loaded(config.get(), &AIConfig::keyLoaded);
+    QCOMPARE(config->isEnabled(), true);
+    QCOMPARE(config->model(), QStringLiteral("gemini-3.1-flash-lite"));
+    QCOMPARE(config->effectiveModel(), QStringLiteral("gemini-3.1-flash-lite"));
+    QCOMPARE(config->apiKey(), QString());
+    QCOMPARE(config->isKeyLoaded(), false);
+    m_secrets->answerAll();
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(config->isKeyLoaded(), true);
+    QCOMPARE(config->hasKey(), false);
+    QCOMPARE(config->isActive(), false);
+    QCOMPARE(config->isKeyringAvailable(), true);
+    // Construction writes nothing back.
+    QVERIFY(m_settings->allKeys().isEmpty());
+    QCOMPARE(m_secrets->log, QStringList { QStringLiteral("read gemini_api_key") });
+}
+
+void TestAIConfig::keyArrivesAfterStart()
+{
+    m_secrets->items.insert(account, QStringLiteral(" key-1 "));
+    auto config = makeConfig();
+    QSignalSpy changed(config.get(), &AIConfig::apiKeyChanged);
+    QSignalSpy active(config.get(), &AIConfig::activeChanged);
+    QCOMPARE(config->apiKey(), QString());
+    m_secrets->answerAll();
+    QCOMPARE(config->apiKey(), QStringLiteral(" key-1 "));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(config->isActive(), true);
+    // The read is not written back.
+    QCOMPARE(m_secrets->log, QStringList { QStringLiteral("read gemini_api_key") });
+    config->setEnabled(false);
+    QCOMPARE(active.size(), 2);
+    QCOMPARE(config->isActive(), false);
+}
+
+void TestAIConfig::typedKeyWinsOverLateRead()
+{
+    m_secrets->items.insert(account, QStringLiteral("old"));
+    auto config = makeConfig();
+    QSignalSpy loaded(config.get(), &AIConfig::keyLoaded);
+    config->setApiKey(QStringLiteral("typed"));
+    QCOMPARE(m_secrets->waiting(), 1);
+    m_secrets->answerAll();
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(config->apiKey(), QStringLiteral("typed"));
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("typed"));
+    QCOMPARE(m_secrets->log,
+        (QStringList {
+            QStringLiteral("read gemini_api_key"), QStringLiteral("write gemini_api_key=typed") }));
+}
+
+void TestAIConfig::writesAreCoalesced()
+{
+    auto config = makeConfig();
+    m_secrets->answerAll();
+    QSignalSpy idle(config.get(), &AIConfig::keyringIdle);
+    for (const char* typed : { "a", "ab", "abc", "abcd" })
+        config->setApiKey(QString::fromLatin1(typed));
+    // One job at a time: the first keystroke is on its way, the rest wait as one value.
+    QCOMPARE(m_secrets->waiting(), 1);
+    QVERIFY(!config->isKeyringIdle());
+    m_secrets->answerAll();
+    QCOMPARE(m_secrets->log,
+        (QStringList { QStringLiteral("read gemini_api_key"),
+            QStringLiteral("write gemini_api_key=a"),
+            QStringLiteral("write gemini_api_key=abcd") }));
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("abcd"));
+    QVERIFY(config->isKeyringIdle());
+    QCOMPARE(idle.size(), 1);
+}
+
+void TestAIConfig::emptyKeyDeletesTheItem()
+{
+    m_secrets->items.insert(account, QStringLiteral("k"));
+    auto config = makeConfig();
+    m_secrets->answerAll();
+    config->setApiKey(QStringLiteral("   "));
+    m_secrets->answerAll();
+    // Blanks are a value: stored as typed, though no key for the organiser.
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("   "));
+    QCOMPARE(config->hasKey(), false);
+    config->setApiKey(QString());
+    m_secrets->answerAll();
+    QVERIFY(!m_secrets->items.contains(account));
+    QCOMPARE(m_secrets->log.last(), QStringLiteral("remove gemini_api_key"));
+}
+
+void TestAIConfig::noKeyringKeepsTheKeyInMemory()
+{
+    m_secrets->unavailable = true;
+    auto config = makeConfig();
+    QSignalSpy availability(config.get(), &AIConfig::keyringAvailabilityChanged);
+    QSignalSpy loaded(config.get(), &AIConfig::keyLoaded);
+    m_secrets->answerAll();
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(availability.size(), 1);
+    QCOMPARE(availability.first().first().toBool(), false);
+    QCOMPARE(config->isKeyringAvailable(), false);
+    config->setApiKey(QStringLiteral("secret-key"));
+    QCOMPARE(config->apiKey(), QStringLiteral("secret-key"));
+    QCOMPARE(config->isActive(), true);
+    m_secrets->answerAll();
+    QCOMPARE(m_secrets->log, QStringList { QStringLiteral("read gemini_api_key") });
+    m_settings->sync();
+    QFile file(m_path);
+    QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains("secret-key"));
+}
+
+void TestAIConfig::modelIsStoredTrimmed()
+{
+    {
+        auto config = makeConfig();
+        QSignalSpy changed(config.get(), &AIConfig::modelChanged);
+        config->setModel(QStringLiteral("  gemini-2.5-pro \n"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(config->model(), QStringLiteral("  gemini-2.5-pro \n"));
+        QCOMPARE(config->effectiveModel(), QStringLiteral("gemini-2.5-pro"));
+        QCOMPARE(
+            m_settings->value(AIConfig::modelKey).toString(), QStringLiteral("gemini-2.5-pro"));
+        QCOMPARE(makeConfig()->model(), QStringLiteral("gemini-2.5-pro"));
+        config->setModel(QStringLiteral(" "));
+        QVERIFY(!m_settings->contains(AIConfig::modelKey));
+        QCOMPARE(config->model(), QStringLiteral(" "));
+        QCOMPARE(config->effectiveModel(), AIConfig::defaultModel);
+    }
+    QCOMPARE(makeConfig()->model(), AIConfig::defaultModel);
+}
+
+void TestAIConfig::sameValueIsRewrittenQuietly()
+{
+    auto config = makeConfig();
+    m_secrets->answerAll();
+    QSignalSpy enabled(config.get(), &AIConfig::enabledChanged);
+    QSignalSpy model(config.get(), &AIConfig::modelChanged);
+    QSignalSpy key(config.get(), &AIConfig::apiKeyChanged);
+    config->setEnabled(true);
+    config->setModel(AIConfig::defaultModel);
+    config->setApiKey(QString());
+    QCOMPARE(enabled.size() + model.size() + key.size(), 0);
+    QCOMPARE(m_settings->value(AIConfig::enabledKey), QVariant(true));
+    QCOMPARE(m_settings->value(AIConfig::modelKey), QVariant(AIConfig::defaultModel));
+    m_secrets->answerAll();
+    QCOMPARE(m_secrets->log.last(), QStringLiteral("remove gemini_api_key"));
+}
+
+void TestAIConfig::enabledFromStoredText_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("false") << QByteArray("tovli.ai.enabled=false") << false;
+    QTest::newRow("true") << QByteArray("tovli.ai.enabled=true") << true;
+    QTest::newRow("0 is not ours") << QByteArray("tovli.ai.enabled=0") << true;
+    QTest::newRow("no is not ours") << QByteArray("tovli.ai.enabled=no") << true;
+    QTest::newRow("False is not ours") << QByteArray("tovli.ai.enabled=False") << true;
+    QTest::newRow("empty") << QByteArray("tovli.ai.enabled=") << true;
+    QTest::newRow("a list") << QByteArray("tovli.ai.enabled=false, false") << true;
+    QTest::newRow("absent") << QByteArray("other=1") << true;
+}
+
+void TestAIConfig::enabledFromStoredText()
+{
+    QFETCH(QByteArray, line);
+    m_settings.reset();
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\n" + line + "\n");
+    file.close();
+    m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    QTEST(makeConfig()->isEnabled(), "expected");
+}
+
+void TestAIConfig::preferencesAcrossProcesses()
+{
+    m_settings.reset();
+    QCOMPARE(runChild({ QStringLiteral("write"), m_path, QStringLiteral("false"),
+                 QStringLiteral(" gemini-2.5-pro ") }),
+        QString());
+    QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
+        QStringLiteral("enabled=false\nmodel=gemini-2.5-pro\n"));
+    {
+        // This process reads what the other wrote, and the other reads what this one writes.
+        QSettings settings(m_path, QSettings::IniFormat);
+        AIConfig config(&settings, m_secrets.get());
+        QCOMPARE(config.isEnabled(), false);
+        QCOMPARE(config.model(), QStringLiteral("gemini-2.5-pro"));
+        config.setEnabled(true);
+    }
+    QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
+        QStringLiteral("enabled=true\nmodel=gemini-2.5-pro\n"));
+    QCOMPARE(runChild({ QStringLiteral("write"), m_path, QStringLiteral("false"), QString() }),
+        QString());
+    QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
+        QStringLiteral("enabled=false\nmodel=gemini-3.1-flash-lite\n"));
+}
+
+TOVLI_TEST(TestAIConfig)
+#include "tst_AIConfig.moc"

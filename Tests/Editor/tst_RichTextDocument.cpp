@@ -1,0 +1,138 @@
+#include "RichNoteEdit.h"
+#include "RichTextDocument.h"
+#include "TestRegistry.h"
+
+#include <QMimeData>
+#include <QTest>
+#include <QTextDocument>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(RichText)
+
+namespace {
+
+RichText::Run run(const QString& text, const QString& formats = {},
+    const std::optional<QString>& link = std::nullopt)
+{
+    RichText::Run result;
+    result.text = text;
+    result.bold = formats.contains(QLatin1Char('b'));
+    result.italic = formats.contains(QLatin1Char('i'));
+    result.underline = formats.contains(QLatin1Char('u'));
+    result.strikethrough = formats.contains(QLatin1Char('s'));
+    result.link = link;
+    return result;
+}
+
+RichText text(std::initializer_list<RichText::Run> runs)
+{
+    RichText result;
+    for (const RichText::Run& part : runs)
+        result.append(part);
+    return result;
+}
+
+// The editor's paste path, as a drop or Ctrl+V reaches it.
+class PastingEdit : public RichNoteEdit
+{
+public:
+    void paste(const QMimeData& source) { insertFromMimeData(&source); }
+};
+
+} // namespace
+
+// The note's runs through a text document and back, and what a paste may bring in.
+class TestRichTextDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void pasteKeepsOnlyNoteFormats();
+    void openableLinks_data();
+    void openableLinks();
+};
+
+void TestRichTextDocument::roundTrip_data()
+{
+    QTest::addColumn<RichText>("note");
+    QTest::newRow("plain") << RichText::plain(QStringLiteral("买牛奶"));
+    QTest::newRow("bold") << text({ run("a "), run("粗体", "b"), run(" z") });
+    QTest::newRow("italic") << text({ run("a "), run("斜体", "i") });
+    QTest::newRow("underline") << text({ run("下划线", "u"), run(" z") });
+    QTest::newRow("strike-through") << text({ run("删除线", "s") });
+    QTest::newRow("link") << text({ run("见 "), run("文档", "", QStringLiteral("https://example.org/a?b=1")),
+                                 run(" 末") });
+    QTest::newRow("underlined link")
+        << text({ run("链接", "u", QStringLiteral("mailto:me@example.org")) });
+    QTest::newRow("all at once") << text({ run("全部", "bius", QStringLiteral("http://x.test")) });
+    QTest::newRow("lines") << text({ run("第一行\n"), run("第二行", "b"), run("\n第三行") });
+    QTest::newRow("formatted over lines") << text({ run("一\n二", "i") });
+    QTest::newRow("empty") << RichText();
+}
+
+void TestRichTextDocument::roundTrip()
+{
+    QFETCH(RichText, note);
+    QTextDocument document;
+    RichTextDocument::write(note, document);
+    QCOMPARE(document.toPlainText(), note.plainText());
+    QCOMPARE(RichTextDocument::read(document), note);
+
+    // Writing replaces what the document held.
+    RichTextDocument::write(note, document);
+    QCOMPARE(RichTextDocument::read(document), note);
+}
+
+void TestRichTextDocument::pasteKeepsOnlyNoteFormats()
+{
+    PastingEdit edit;
+    edit.setNote(RichText::plain(QStringLiteral("前 ")));
+    QMimeData data;
+    data.setHtml(QStringLiteral(
+        "<p><span style=\"color:#ff0000; font-size:40px; font-family:Impact\">红</span>"
+        "<b>粗</b><i>斜</i><u>下</u><s>删</s><a href=\"https://example.org\">链</a>"
+        "<img src=\"file:///tmp/x.png\"></p>"));
+    data.setText(QStringLiteral("纯文本"));
+    edit.moveCursor(QTextCursor::End);
+    edit.paste(data);
+    QCOMPARE(edit.note(),
+        text({ run("前 红"), run("粗", "b"), run("斜", "i"), run("下", "u"), run("删", "s"),
+            run("链", "", QStringLiteral("https://example.org")) }));
+    // Nothing of the page's fonts or colours stays in the document either.
+    const QString html = edit.document()->toHtml();
+    QVERIFY(!html.contains(QLatin1String("Impact")));
+    QVERIFY(!html.contains(QLatin1String("#ff0000")));
+    QVERIFY(!html.contains(QLatin1String("x.png")));
+
+    QMimeData plain;
+    plain.setText(QStringLiteral("\n末"));
+    edit.paste(plain);
+    QCOMPARE(edit.note().plainText(), QStringLiteral("前 红粗斜下删链\n末"));
+}
+
+void TestRichTextDocument::openableLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://example.org/x" << true;
+    QTest::newRow("http") << "http://example.org" << true;
+    QTest::newRow("mailto") << "mailto:a@example.org" << true;
+    QTest::newRow("upper-case scheme") << "HTTPS://example.org" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("other program") << "steam://run/1" << false;
+    QTest::newRow("relative") << "docs/readme" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestRichTextDocument::openableLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    QCOMPARE(RichTextDocument::isOpenableLink(QUrl(link, QUrl::StrictMode)), opens);
+}
+
+TOVLI_TEST(TestRichTextDocument)
+#include "tst_RichTextDocument.moc"
