@@ -16,6 +16,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The real program's environment in a home of its own, with its private runtime folder (so
+// that it finds no other instance) and the data folder below the home.
+QProcessEnvironment ownHome(const QTemporaryDir& home)
+{
+    QDir(home.path()).mkdir(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+} // namespace
+
 class TestAppLaunch : public QObject
 {
     Q_OBJECT
@@ -114,18 +134,9 @@ void TestAppLaunch::storeFailureExitsTheProcess()
     QFile blocker(home.filePath(QStringLiteral("data")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QDir(home.path()).mkdir(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app.setProcessEnvironment(env);
+    app.setProcessEnvironment(ownHome(home));
     for (const QStringList& arguments : { QStringList {}, QStringList { "--seed-demo" } }) {
         app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
         QVERIFY(app.waitForFinished(20000));
@@ -146,22 +157,13 @@ void TestAppLaunch::storeHeldByAnotherProcessStopsTheLaunch()
     QVERIFY(home.isValid());
     const QString data = home.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(data));
-    QDir(home.path()).mkdir(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString path = data + QStringLiteral("/tovli-demo.store");
     auto held = std::make_unique<ModelContext>(std::make_unique<SqliteStore>(path));
     held->insert(std::make_unique<TaskItem>(QStringLiteral("mine"), 0));
     held->save();
 
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app.setProcessEnvironment(env);
+    app.setProcessEnvironment(ownHome(home));
     app.start(QStringLiteral(TOVLI_APP_PATH), { QStringLiteral("--seed-demo") });
     QVERIFY(app.waitForFinished(20000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
