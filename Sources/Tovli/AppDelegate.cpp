@@ -99,7 +99,7 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(m_services.notifications, &UserNotificationCenter::responseReceived, this,
         &AppDelegate::didReceive);
     m_reminders->registerCategories();
-    m_services.seams->createSyncMonitor(*m_container);
+    m_services.seams->createSyncMonitor(*m_container, *m_reminders);
     m_services.seams->runCloudSelfTestIfRequested();
     m_reminders->syncAll(*m_container);
     // Nobody observes yet, so its post goes unheard and nothing saves here: the changes reach
@@ -126,7 +126,11 @@ void AppDelegate::connectMainMenu()
     connect(AppMenu::action(m_mainMenu, AppMenu::terminate), &QAction::triggered, qApp,
         &QCoreApplication::quit, Qt::QueuedConnection);
     connect(AppMenu::action(m_mainMenu, AppMenu::performClose), &QAction::triggered, this, [this] {
-        if (m_window)
+        // The window in front: the settings window when it is, the board otherwise.
+        QWidget* front = QApplication::activeWindow();
+        if (front && front != m_window.get())
+            front->close();
+        else if (m_window)
             m_window->close();
     });
 }
@@ -138,12 +142,7 @@ void AppDelegate::showWindow()
     if (!m_window) {
         QWidget* content = m_services.boardContent(*m_container, *m_reminders);
         m_window = std::make_unique<BoardWindow>(content, m_debugFrame);
-        if (m_mainMenu) {
-            for (QAction* item : m_mainMenu->findChildren<QAction*>()) {
-                if (!item->isSeparator() && !item->menu())
-                    m_window->addAction(item);
-            }
-        }
+        addMainMenuActions(*m_window);
         connect(m_window.get(), &BoardWindow::closed, this,
             [this] { setWindowState(BoardWindowState::closed); });
         connect(m_window.get(), &BoardWindow::minimisedChanged, this, [this](bool minimised) {
@@ -304,7 +303,19 @@ void AppDelegate::refreshMenuBarCount()
 
 void AppDelegate::openSettings()
 {
-    m_services.seams->openSettings();
+    // The board's shortcuts (close, quit, settings) work in the settings window too.
+    if (QWidget* settings = m_services.seams->openSettings())
+        addMainMenuActions(*settings);
+}
+
+void AppDelegate::addMainMenuActions(QWidget& window) const
+{
+    if (!m_mainMenu)
+        return;
+    for (QAction* item : m_mainMenu->findChildren<QAction*>()) {
+        if (!item->isSeparator() && !item->menu())
+            window.addAction(item);
+    }
 }
 
 // Reminder responses and the save-failure alert.

@@ -103,6 +103,7 @@ private:
     void updateMenuBarCount();
     void hideWindow();
     void connectMainMenu();
+    void addMainMenuActions(QWidget& window) const;
     void didReceive(const UserNotificationCenter::Response& response);
     void handleNotificationAction(const QString& action, const std::optional<QString>& taskId);
     void saveDidFail(const NotificationCenter::Notification& notification);

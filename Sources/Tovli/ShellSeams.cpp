@@ -1,10 +1,8 @@
 #include "ShellSeams.h"
 
-#include <QDebug>
-
 ShellSeams::~ShellSeams() = default;
 
-void ShellSeams::createSyncMonitor(ModelContext&)
+void ShellSeams::createSyncMonitor(ModelContext&, ReminderScheduler&)
 { }
 
 void ShellSeams::runCloudSelfTestIfRequested()
@@ -13,7 +11,7 @@ void ShellSeams::runCloudSelfTestIfRequested()
 void ShellSeams::startUpdater()
 { }
 
-void ShellSeams::openSettings()
+QWidget* ShellSeams::openSettings()
 {
-    qInfo("[Tovli] the settings window is not built yet");
+    return nullptr;
 }

@@ -1,10 +1,10 @@
 #include "AppDelegate.h"
+#include "ApplicationSeams.h"
 #include "BoardModel.h"
 #include "BoardView.h"
 #include "DesktopSystemEvents.h"
 #include "FreedesktopNotificationCenter.h"
 #include "GlobalHotKey.h"
-#include "ShellSeams.h"
 #include "SingleInstance.h"
 #include "StoreError.h"
 #include "SystemTrayItem.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 
     FreedesktopNotificationCenter notifications;
     const auto systemEvents = DesktopSystemEvents::create();
-    ShellSeams seams;
+    ApplicationSeams seams;
 
     AppDelegate::Services services;
     services.notifications = &notifications;

@@ -6,6 +6,8 @@
 #include "TaskItem.h"
 #include "TovliPersistence.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
 
@@ -83,4 +85,19 @@ void ShellFixture::launch(const QStringList& arguments)
 {
     make(arguments);
     delegate->applicationDidFinishLaunching();
+}
+
+QProcessEnvironment programEnvironment(const QString& home)
+{
+    const QDir folder(home);
+    folder.mkdir(QStringLiteral("run"));
+    QFile::setPermissions(folder.filePath(QStringLiteral("run")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
 }

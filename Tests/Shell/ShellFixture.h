@@ -10,6 +10,7 @@
 #include "TrayItem.h"
 
 #include <QMetaMethod>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <memory>
@@ -138,12 +139,21 @@ public:
     explicit RecordingSeams(QStringList& journal)
         : m_journal(journal)
     { }
-    void createSyncMonitor(ModelContext&) override { m_journal << QStringLiteral("sync monitor"); }
+    void createSyncMonitor(ModelContext&, ReminderScheduler&) override
+    {
+        m_journal << QStringLiteral("sync monitor");
+    }
     void runCloudSelfTestIfRequested() override { m_journal << QStringLiteral("self-test"); }
     void startUpdater() override { m_journal << QStringLiteral("updater"); }
-    void openSettings() override { ++settingsOpened; }
+    QWidget* openSettings() override
+    {
+        ++settingsOpened;
+        return settingsWindow;
+    }
 
     int settingsOpened = 0;
+    // What openSettings() hands the shell (not owned).
+    QWidget* settingsWindow = nullptr;
 
 private:
     QStringList& m_journal;
@@ -179,3 +189,7 @@ struct ShellFixture {
     QStringList alerts;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+// The environment for a run of the real program that keeps it inside `home`: its own data,
+// preferences and runtime folders, and no display.
+QProcessEnvironment programEnvironment(const QString& home);

@@ -16,26 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-// The real program's environment in a home of its own, with its private runtime folder (so
-// that it finds no other instance) and the data folder below the home.
-QProcessEnvironment ownHome(const QTemporaryDir& home)
-{
-    QDir(home.path()).mkdir(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-} // namespace
-
 class TestAppLaunch : public QObject
 {
     Q_OBJECT
@@ -134,9 +114,8 @@ void TestAppLaunch::storeFailureExitsTheProcess()
     QFile blocker(home.filePath(QStringLiteral("data")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-
     QProcess app;
-    app.setProcessEnvironment(ownHome(home));
+    app.setProcessEnvironment(programEnvironment(home.path()));
     for (const QStringList& arguments : { QStringList {}, QStringList { "--seed-demo" } }) {
         app.start(QStringLiteral(TOVLI_APP_PATH), arguments);
         QVERIFY(app.waitForFinished(20000));
@@ -163,7 +142,7 @@ void TestAppLaunch::storeHeldByAnotherProcessStopsTheLaunch()
     held->save();
 
     QProcess app;
-    app.setProcessEnvironment(ownHome(home));
+    app.setProcessEnvironment(programEnvironment(home.path()));
     app.start(QStringLiteral(TOVLI_APP_PATH), { QStringLiteral("--seed-demo") });
     QVERIFY(app.waitForFinished(20000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);

@@ -1,0 +1,3 @@
+#include "CloudService.h"
+
+CloudService::~CloudService() = default;

@@ -1,0 +1,211 @@
+#include "AppcastFeed.h"
+#include "FeedServer.h"
+#include "FeedUpdateChecker.h"
+#include "TestRegistry.h"
+
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(FeedServer::Reply)
+Q_DECLARE_METATYPE(UpdateCheckResult)
+
+namespace {
+
+// One check, waited for.
+void checkOnce(UpdateChecker& checker, std::optional<UpdateCheckResult>& result)
+{
+    checker.check([&result](const UpdateCheckResult& answer) { result = answer; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
+}
+
+ReleaseVersion version(const char* text)
+{
+    return *ReleaseVersion::parse(QString::fromLatin1(text));
+}
+
+FeedUpdateChecker::Options testOptions()
+{
+    FeedUpdateChecker::Options options;
+    options.allowLoopbackHttp = true;
+    options.maxReplyBytes = 64 * 1024;
+    options.timeoutMs = 400;
+    return options;
+}
+
+} // namespace
+
+class TestFeedUpdateChecker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void replies_data();
+    void replies();
+    void refusedAddresses_data();
+    void refusedAddresses();
+    void versionsCompareNumerically_data();
+    void versionsCompareNumerically();
+    void newestItemCounts();
+    void feedTextLosesItsControlCharacters();
+
+private:
+    std::unique_ptr<FeedServer> m_server;
+};
+
+void TestFeedUpdateChecker::initTestCase()
+{
+    m_server = std::make_unique<FeedServer>();
+    QVERIFY(m_server->isListening());
+}
+
+void TestFeedUpdateChecker::replies_data()
+{
+    QTest::addColumn<FeedServer::Reply>("reply");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<UpdateCheckResult>("expected");
+    const QByteArray page = "https://tovli.example/releases/0.2.0";
+    QTest::newRow("found") << FeedServer::Reply { 200, appcast("0.2.0", page) } << "0.1.0"
+                           << UpdateCheckResult::found("0.2.0", QUrl(QString::fromLatin1(page)));
+    QTest::newRow("found, page not https")
+        << FeedServer::Reply { 200, appcast("0.2.0", "http://tovli.example/releases") } << "0.1.0"
+        << UpdateCheckResult::found("0.2.0", std::nullopt);
+    QTest::newRow("found, script page")
+        << FeedServer::Reply { 200, appcast("0.2.0", "javascript:alert(1)") } << "0.1.0"
+        << UpdateCheckResult::found("0.2.0", std::nullopt);
+    QTest::newRow("none: same version") << FeedServer::Reply { 200, appcast("0.1.0", page) }
+                                        << "0.1.0" << UpdateCheckResult::none();
+    QTest::newRow("none: older") << FeedServer::Reply { 200, appcast("0.0.9", page) } << "0.1.0"
+                                 << UpdateCheckResult::none();
+    QTest::newRow("none: pre-release of the installed one") << FeedServer::Reply { 200,
+        appcast("0.2.0-beta.1", page) } << "0.2.0" << UpdateCheckResult::none();
+    QTest::newRow("found: the release after its pre-release")
+        << FeedServer::Reply { 200, appcast("0.2.0", page) } << "0.2.0-beta.1"
+        << UpdateCheckResult::found("0.2.0", QUrl(QString::fromLatin1(page)));
+    QTest::newRow("malformed XML") << FeedServer::Reply { 200, "<rss><channel><item>" } << "0.1.0"
+                                   << UpdateCheckResult::aborted("更新信息无法读取");
+    QTest::newRow("oversized reply")
+        << FeedServer::Reply { 200, QByteArray(200 * 1024, 'x') } << "0.1.0"
+        << UpdateCheckResult::aborted(FeedUpdateChecker::tooLargeReason);
+    QTest::newRow("redirect to http") << FeedServer::Reply {
+        302, {}, "Location: " + m_server->url("/elsewhere").toEncoded() + "\r\n"
+    } << "0.1.0" << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
+    QTest::newRow("slow reply") << FeedServer::Reply { 200, {}, {}, true } << "0.1.0"
+                                << UpdateCheckResult::aborted(FeedUpdateChecker::timeoutReason);
+    QTest::newRow("server error") << FeedServer::Reply { 500, "oops" } << "0.1.0"
+                                  << UpdateCheckResult::aborted({});
+}
+
+void TestFeedUpdateChecker::replies()
+{
+    QFETCH(FeedServer::Reply, reply);
+    QFETCH(QString, installed);
+    QFETCH(UpdateCheckResult, expected);
+    const QString path
+        = QStringLiteral("/feed-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    m_server->route(QUrl(path).toEncoded(QUrl::FullyEncoded), reply);
+    m_server->route(QStringLiteral("/elsewhere"), { 200, appcast("9.0", "https://tovli.example") });
+    FeedUpdateChecker checker(m_server->url(QUrl(path).toEncoded(QUrl::FullyEncoded)),
+        *ReleaseVersion::parse(installed), testOptions(), nullptr);
+    std::optional<UpdateCheckResult> result;
+    checkOnce(checker, result);
+    QVERIFY(result);
+    QCOMPARE(int(result->outcome), int(expected.outcome));
+    QCOMPARE(result->version, expected.version);
+    QCOMPARE(result->page, expected.page);
+    if (expected.outcome == UpdateCheckResult::Outcome::aborted && expected.reason.isEmpty())
+        QVERIFY(!result->reason.isEmpty());
+    else
+        QCOMPARE(result->reason, expected.reason);
+}
+
+void TestFeedUpdateChecker::refusedAddresses_data()
+{
+    QTest::addColumn<QUrl>("feed");
+    QTest::addColumn<bool>("loopbackAllowed");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("none configured") << QUrl() << true << FeedUpdateChecker::noFeedReason;
+    QTest::newRow("http elsewhere")
+        << QUrl("http://tovli.example/feed.xml") << true << FeedUpdateChecker::notHttpsReason;
+    QTest::newRow("file") << QUrl("file:///etc/passwd") << true
+                          << FeedUpdateChecker::notHttpsReason;
+    QTest::newRow("loopback http outside tests")
+        << m_server->url("/feed-found") << false << FeedUpdateChecker::notHttpsReason;
+}
+
+void TestFeedUpdateChecker::refusedAddresses()
+{
+    QFETCH(QUrl, feed);
+    QFETCH(bool, loopbackAllowed);
+    QFETCH(QString, reason);
+    auto options = testOptions();
+    options.allowLoopbackHttp = loopbackAllowed;
+    const int before = m_server->requests();
+    FeedUpdateChecker checker(feed, version("0.1.0"), options, nullptr);
+    std::optional<UpdateCheckResult> result;
+    checkOnce(checker, result);
+    QVERIFY(result);
+    QCOMPARE(result->outcome, UpdateCheckResult::Outcome::aborted);
+    QCOMPARE(result->reason, reason);
+    QCOMPARE(m_server->requests(), before);
+}
+
+void TestFeedUpdateChecker::versionsCompareNumerically_data()
+{
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("newer");
+    QTest::newRow("tens") << "1.9"
+                          << "1.10";
+    QTest::newRow("patch") << "1.2"
+                           << "1.2.1";
+    QTest::newRow("pre-release before release") << "1.2-beta"
+                                                << "1.2";
+    QTest::newRow("pre-releases by suffix") << "1.2-alpha"
+                                            << "1.2-beta";
+    QTest::newRow("pre-release of a later version") << "1.2"
+                                                    << "1.3-rc.1";
+}
+
+void TestFeedUpdateChecker::versionsCompareNumerically()
+{
+    QFETCH(QString, older);
+    QFETCH(QString, newer);
+    const auto a = ReleaseVersion::parse(older);
+    const auto b = ReleaseVersion::parse(newer);
+    QVERIFY(a && b);
+    QVERIFY(*a < *b);
+    QVERIFY(!(*b < *a));
+    QCOMPARE(*ReleaseVersion::parse("1.2.0"), *ReleaseVersion::parse("1.2"));
+    QVERIFY(!ReleaseVersion::parse("beta"));
+}
+
+void TestFeedUpdateChecker::newestItemCounts()
+{
+    // Items in any order, versions as elements or as enclosure attributes.
+    const QByteArray feed
+        = "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+          "<item><link>https://tovli.example/1.10</link>"
+          "<enclosure url=\"https://tovli.example/t.tar\" sparkle:version=\"1.10.0\"/></item>"
+          "<item><link>https://tovli.example/1.9</link>"
+          "<sparkle:shortVersionString>1.9</sparkle:shortVersionString></item>"
+          "<item><sparkle:version>not a version</sparkle:version></item>"
+          "</channel></rss>";
+    QCOMPARE(AppcastFeed::evaluate(feed, version("1.2")),
+        UpdateCheckResult::found("1.10.0", QUrl("https://tovli.example/1.10")));
+    QCOMPARE(AppcastFeed::evaluate(feed, version("1.10")), UpdateCheckResult::none());
+}
+
+void TestFeedUpdateChecker::feedTextLosesItsControlCharacters()
+{
+    // XML carries no escape character, but line breaks and tabs it does.
+    const QByteArray feed = appcast("2.0\n\t%s%n", "https://tovli.example");
+    const UpdateCheckResult result = AppcastFeed::evaluate(feed, version("1.0"));
+    QCOMPARE(result.outcome, UpdateCheckResult::Outcome::found);
+    QCOMPARE(result.version, QStringLiteral("2.0%s%n"));
+    QCOMPARE(
+        AppcastFeed::printable(QStringLiteral("a\x1b[2Jb\r\nc\u2028d")), QStringLiteral("a[2Jbcd"));
+}
+
+TOVLI_TEST(TestFeedUpdateChecker)
+#include "tst_FeedUpdateChecker.moc"
