@@ -226,6 +226,8 @@ void TestAppLaunch::helpListsTheArgumentsWithoutADisplay()
         QVERIFY2(out.contains(QLatin1String(flag)), flag);
     QCOMPARE(app.readAllStandardError(), QByteArray());
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("data"))));
+}
+
 void TestAppLaunch::storeHeldByAnotherProcessStopsTheLaunch()
 {
     // This process holds the demo store; a program of its own runtime folder, which the
