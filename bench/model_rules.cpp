@@ -28,24 +28,7 @@ std::vector<std::unique_ptr<TaskItem>> makeBoard(
     return tasks;
 }
 
-void BM_ClassifyBoard(benchmark::State& state)
-{
-    const Calendar calendar = Calendar::iso8601(kZone);
-    const QDateTime now(QDate(2026, 12, 17), QTime(9, 0), kZone);
-    const auto tasks = makeBoard(int(state.range(0)), now, calendar);
-    for (auto _ : state) {
-        // What the board does on a refresh: one moment, every task against it.
-        const auto moment = TaskClassifier::Moment::of(now, calendar);
-        int counts[4] = {};
-        for (const auto& task : tasks)
-            ++counts[int(TaskClassifier::bucket(*task, moment))];
-        benchmark::DoNotOptimize(counts);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ClassifyBoard)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// One task at a time, each call working out its own day bounds (the status item's count).
+// Every task of a board by the one rule that the board and the status item's count share.
 void BM_ClassifyEachOnItsOwn(benchmark::State& state)
 {
     const Calendar calendar = Calendar::iso8601(kZone);

@@ -14,9 +14,11 @@
 #include "ScheduleReconciler.h"
 #include "ShellSeams.h"
 #include "SystemEvents.h"
+#include "TaskClassifier.h"
 #include "TodayCount.h"
 #include "TovliContainer.h"
 #include "TovliPersistence.h"
+#include "X11WindowFocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +60,9 @@ AppDelegate::AppDelegate(const QStringList& arguments, Services services, QObjec
         m_services.boardContent = [](ModelContext&, ReminderSink&) { return new QWidget; };
     if (!m_services.isInFront) {
         m_services.isInFront = [](const QWidget& window) {
+            // The X server's answer where there is one: Qt's can be stale there.
+            if (const std::optional<bool> x11 = X11WindowFocus::isInFront(window))
+                return *x11;
             return window.isVisible() && !window.isMinimized() && window.isActiveWindow();
         };
     }
@@ -180,6 +185,13 @@ void AppDelegate::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // Shown again before Qt let go of the board's focus (its xcb plugin waits a while after a
+    // focus-out for a focus-in, and the one that comes keeps the same focus window): no change
+    // of activation follows, and the board would be left without its active state and
+    // keyboard focus. Should no focus-in come after all, Qt's own deactivation still follows.
+    if (QGuiApplication::focusWindow() == m_window->windowHandle()
+        && QApplication::activeWindow() != m_window.get())
+        QApplication::setActiveWindow(m_window.get());
     setWindowState(BoardWindowState::shown);
     QTimer::singleShot(0, this,
         [] { NotificationCenter::defaultCenter().post(NotificationName::tovliWindowShown); });
@@ -295,7 +307,8 @@ void AppDelegate::updateMenuBarCount()
 {
     if (!m_statusItem)
         return;
-    m_statusItem->setCount(TodayCount::todayOpenCount(*m_container, Clock::now()));
+    m_statusItem->setCount(
+        TodayCount::todayOpenCount(*m_container, Clock::now(), TaskClassifier::calendar()));
 }
 
 void AppDelegate::refreshMenuBarCount()

@@ -41,7 +41,7 @@ public:
     using HotKeyFactory = std::function<std::unique_ptr<GlobalHotKey>(std::function<void()>)>;
     // Shows the save-failure alert with its informative text and returns once dismissed.
     using AlertPresenter = std::function<void(const QString& informativeText)>;
-    // Whether the board window is in front: visible, not minimised and the active window.
+    // Whether the board window is in front: visible, not minimised and holding the focus.
     using FrontQuery = std::function<bool(const QWidget& window)>;
 
     struct Services {
@@ -53,7 +53,7 @@ public:
         TrayFactory makeTray; // default: no tray item
         HotKeyFactory makeHotKey; // default: no hot key
         AlertPresenter showAlert; // default: SaveFailureAlert::present
-        FrontQuery isInFront; // default: QWidget's own answer
+        FrontQuery isInFront; // default: the X server's answer, else QWidget's own
     };
 
     static inline const QString seedDemoFlag = QStringLiteral("--seed-demo");

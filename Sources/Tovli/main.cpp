@@ -5,6 +5,7 @@
 #include "StoreError.h"
 #include "StoreFailureAlert.h"
 #include "TerminationSignals.h"
+#include "TrayIconArt.h"
 
 #include <QApplication>
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TOVLI_VERSION));
     // Wayland compositors and docks find our name and icon through the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOVLI_BUNDLE_ID));
+    // Title bars and task switchers show our mark on every window, not a generic one.
+    QApplication::setWindowIcon(TrayIconArt::icon(0));
     // The tray item keeps the process alive while the board is closed.
     app.setQuitOnLastWindowClosed(false);
 

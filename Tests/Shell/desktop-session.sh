@@ -3,7 +3,7 @@
 # the folder $work; everything started is stopped on exit. Exits 77 when a tool is missing.
 # shellcheck shell=bash
 skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb trayer dunst dunstctl xdotool xwininfo import dbus-daemon python3; do
+for tool in Xvfb trayer dunst dunstctl xdotool xwininfo xprop openbox import dbus-daemon python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (see scripts/packages.txt)"
 done
 command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run is not installed (see scripts/packages.txt)"
@@ -19,7 +19,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; echo "--- app log"; cat "$work"/app*.log 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- app log"; cat "$work"/app*.log 2>/dev/null
+  echo "--- dunst log"; cat "$work/dunst.log" 2>/dev/null
+  exit 1
+}
 step() { echo "== $*"; }
 # Waits up to $1 tenths of a second for the command after it to succeed.
 until_true() {
@@ -60,6 +65,11 @@ cat >"$work/dunstrc" <<RC
     dmenu = $work/pick
     geometry = "420x5-20+60"
     font = Noto Sans CJK SC 11
+# A reminder stays until it is answered, as the run answers it.
+[urgency_normal]
+    timeout = 0
+[urgency_critical]
+    timeout = 0
 RC
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 pids+=($!)

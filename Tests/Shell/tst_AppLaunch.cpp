@@ -4,6 +4,7 @@
 #include "ModelContext.h"
 #include "ScheduleReconciler.h"
 #include "ShellFixture.h"
+#include "SqliteStore.h"
 #include "StoreError.h"
 #include "StoreFailureAlert.h"
 #include "TaskItem.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QMessageBox>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void storeFailureDialogShowsTheLine();
     void helpListsTheArgumentsWithoutADisplay_data();
     void helpListsTheArgumentsWithoutADisplay();
+    void storeHeldByAnotherProcessStopsTheLaunch();
     void launchRollOverIsCountedButNotSaved();
 };
 
@@ -231,6 +235,39 @@ void TestAppLaunch::helpListsTheArgumentsWithoutADisplay()
         QVERIFY2(out.contains(QLatin1String(flag)), flag);
     QCOMPARE(app.readAllStandardError(), QByteArray());
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("data"))));
+}
+
+void TestAppLaunch::storeHeldByAnotherProcessStopsTheLaunch()
+{
+    // This process holds the demo store; a program of its own runtime folder, which the
+    // single-instance guard does not send anywhere, must not open it.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString data = home.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    const QString path = data + QStringLiteral("/tovli-demo.store");
+    auto held = std::make_unique<ModelContext>(std::make_unique<SqliteStore>(path));
+    held->insert(std::make_unique<TaskItem>(QStringLiteral("mine"), 0));
+    held->save();
+
+    QProcess app;
+    app.setProcessEnvironment(programEnvironment(home.path()));
+    app.start(QStringLiteral(TOVLI_APP_PATH), { QStringLiteral("--seed-demo") });
+    QVERIFY(app.waitForFinished(20000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("Failed to create ModelContainer: The store ")),
+        qPrintable(errors));
+    QVERIFY2(
+        errors.contains(QStringLiteral("in use by another Tovli process")), qPrintable(errors));
+
+    // Nothing of it reached the store: no demo tasks beside this process's one.
+    held.reset();
+    ModelContext reopened(std::make_unique<SqliteStore>(path));
+    const auto tasks = reopened.fetchTasks();
+    QCOMPARE(tasks.size(), size_t(1));
+    QCOMPARE(tasks[0]->title(), QStringLiteral("mine"));
 }
 
 void TestAppLaunch::launchRollOverIsCountedButNotSaved()

@@ -11,6 +11,7 @@
 #include "StoreError.h"
 #include "SystemTimeEvents.h"
 #include "SystemTrayItem.h"
+#include "TaskClassifier.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 #include "TodayCount.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void refreshTriggers();
     void midnightGivesOneRollOverSaveAndCount();
     void failedFetchCountsNothing();
+    void countFollowsTheBoardsBuckets_data();
+    void countFollowsTheBoardsBuckets();
 };
 
 void TestTrayCount::titleFollowsTodaysOpenTasks_data()
@@ -330,6 +333,48 @@ void TestTrayCount::failedFetchCountsNothing()
     shell.context->setFetchTrigger([] { throw StoreError(QStringLiteral("gone")); });
     NotificationCenter::defaultCenter().post(NotificationName::tovliTasksChanged);
     QCOMPARE(shell.tray->counts().back(), 0);
+}
+
+void TestTrayCount::countFollowsTheBoardsBuckets_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("now");
+    QTest::newRow("Berlin, an ordinary day") << QByteArray(
+        "Europe/Berlin") << QDateTime(QDate(2026, 3, 11), QTime(10, 0), QTimeZone("Europe/Berlin"));
+    // Samoa skipped 30 December 2011: the day after the 29th is the 31st.
+    QTest::newRow("Apia, the day before the skipped day") << QByteArray(
+        "Pacific/Apia") << QDateTime(QDate(2011, 12, 29), QTime(10, 0), QTimeZone("Pacific/Apia"));
+    QTest::newRow("Apia, the day after it") << QByteArray(
+        "Pacific/Apia") << QDateTime(QDate(2011, 12, 31), QTime(10, 0), QTimeZone("Pacific/Apia"));
+    // Sao Paulo's 4 November 2018 began at 01:00.
+    QTest::newRow("Sao Paulo, a day without midnight")
+        << QByteArray("America/Sao_Paulo")
+        << QDateTime(QDate(2018, 11, 4), QTime(10, 0), QTimeZone("America/Sao_Paulo"));
+}
+
+void TestTrayCount::countFollowsTheBoardsBuckets()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, now);
+    const Calendar calendar = Calendar::iso8601(QTimeZone(zone));
+    ModelContext context;
+    const auto add = [&](const QString& title, const QDateTime& due, bool explicitly) {
+        auto* task = context.insert(std::make_unique<TaskItem>(title, 1));
+        task->setDueDate(due);
+        task->setScheduledExplicitly(explicitly);
+    };
+    add(QStringLiteral("due today, start of day"), calendar.startOfDay(now), true);
+    add(QStringLiteral("due today, now"), now, false);
+    add(QStringLiteral("due tomorrow"), calendar.addingDays(now, 1), false);
+    add(QStringLiteral("overdue"), calendar.addingDays(now, -3), true);
+    add(QStringLiteral("was due"), calendar.addingDays(now, -3), false);
+
+    // The count is the board's today column, whatever the day's shape.
+    int today = 0;
+    for (const TaskItem* task : context.fetchTasks())
+        today += TaskClassifier::bucket(*task, now, calendar) == Bucket::today ? 1 : 0;
+    QCOMPARE(today, 3);
+    QCOMPARE(TodayCount::todayOpenCount(context, now, calendar), today);
 }
 
 TOVLI_TEST(TestTrayCount)

@@ -2,6 +2,7 @@
 #include "ModelContext.h"
 #include "SqliteStore.h"
 #include "StoreError.h"
+#include "StoreLock.h"
 #include "StoreTestSupport.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
@@ -209,8 +210,10 @@ void TestTovliContainer::nonDatabaseFileIsLeftByteForByte()
     };
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0644));
+    // Nothing beside it but the store's lock.
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
-        QStringList { QFileInfo(path).fileName() });
+        (QStringList {
+            QFileInfo(path).fileName(), QFileInfo(path).fileName() + StoreLock::suffix }));
 }
 
 void TestTovliContainer::demoStore_data()

@@ -152,8 +152,6 @@ void TestTaskClassifier::bucketRule()
     std::unique_ptr<TaskItem> task(makeTask(plan));
     const Calendar calendar = Calendar::iso8601(QTimeZone(zone));
     QCOMPARE(TaskClassifier::bucket(*task, now, calendar), expected);
-    // The bulk path used for whole boards gives the same answer.
-    QCOMPARE(TaskClassifier::bucket(*task, TaskClassifier::Moment::of(now, calendar)), expected);
 }
 
 void TestTaskClassifier::weekKey_data()

@@ -186,6 +186,10 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
     if (press->event != m_root
         || !matches(press->detail, press->state, m_keycodes, m_modifiers, m_numLockMask))
         return false;
-    Q_EMIT activated();
-    return true;
+    // Qt reads the press as well, for its time only (the press is reported to the root, where
+    // no window of ours gets it): the activation request of the toggle then carries the
+    // user's time of this press, which focus-stealing prevention judges by. Hence the toggle
+    // runs once Qt has seen the press.
+    QMetaObject::invokeMethod(this, &X11HotKeyBackend::activated, Qt::QueuedConnection);
+    return false;
 }

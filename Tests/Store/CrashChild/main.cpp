@@ -1,5 +1,9 @@
-// Saves one change after another into the store named on the command line and prints the
-// number of every save that returned, until it is killed.
+// The store tests' other process. With only the store's path: saves one change after another
+// and prints the number of every save that returned, until it is killed. With "--hold": opens
+// the store, saves one task, prints "open" and keeps the store until its input closes. With
+// "--race GO": waits for the file GO to appear, then opens the store as fast as it can, saves
+// one task named after its pid and prints that name. A store it cannot open ends it with the
+// error on its error output and status 1.
 #include "ModelContext.h"
 #include "RichText.h"
 #include "SqliteStore.h"
@@ -7,16 +11,50 @@
 #include "TaskItem.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int holdUntilInputCloses(ModelContext& context)
+{
+    context.insert(std::make_unique<TaskItem>(QStringLiteral("held by %1").arg(::getpid()), 0));
+    context.save();
+    std::printf("open\n");
+    std::fflush(stdout);
+    char buffer[64];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     try {
+        if (mode == QLatin1String("--race") && argc > 3) {
+            const QString go = QString::fromLocal8Bit(argv[3]);
+            const QDeadlineTimer deadline(10000);
+            while (!QFileInfo::exists(go) && !deadline.hasExpired())
+                QThread::usleep(200);
+            ModelContext context(std::make_unique<SqliteStore>(QString::fromLocal8Bit(argv[1])));
+            context.insert(
+                std::make_unique<TaskItem>(QStringLiteral("saved by %1").arg(::getpid()), 0));
+            context.save();
+            std::printf("saved by %d\n", int(::getpid()));
+            return 0;
+        }
         ModelContext context(std::make_unique<SqliteStore>(QString::fromLocal8Bit(argv[1])));
+        if (mode == QLatin1String("--hold"))
+            return holdUntilInputCloses(context);
         TaskItem* counter = nullptr;
         qint64 next = 1;
         for (TaskItem* task : context.fetchTasks()) {

@@ -7,7 +7,7 @@
 
 namespace TodayCount {
 
-int todayOpenCount(const ModelContext& context, const QDateTime& now)
+int todayOpenCount(const ModelContext& context, const QDateTime& now, const Calendar& calendar)
 {
     std::vector<TaskItem*> tasks;
     try {
@@ -15,10 +15,9 @@ int todayOpenCount(const ModelContext& context, const QDateTime& now)
     } catch (const StoreError&) {
         return 0;
     }
-    const auto moment = TaskClassifier::Moment::of(now, TaskClassifier::calendar());
     int count = 0;
     for (const TaskItem* task : tasks) {
-        if (TaskClassifier::bucket(*task, moment) == Bucket::today)
+        if (TaskClassifier::bucket(*task, now, calendar) == Bucket::today)
             ++count;
     }
     return count;

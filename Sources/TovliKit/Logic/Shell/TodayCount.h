@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Calendar.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,9 +10,9 @@ class ModelContext;
 // The number the tray item shows: open tasks in the today column, by the board's own rule.
 namespace TodayCount {
 
-// Tasks whose bucket at `now` (ISO 8601 weeks, system zone) is today. A failed fetch
+// Tasks whose bucket at `now` in `calendar` is today, by the board's own rule. A failed fetch
 // counts as no tasks.
-int todayOpenCount(const ModelContext& context, const QDateTime& now);
+int todayOpenCount(const ModelContext& context, const QDateTime& now, const Calendar& calendar);
 
 // The status title: empty below one, otherwise a space and the number, so that it stands
 // apart from the icon.

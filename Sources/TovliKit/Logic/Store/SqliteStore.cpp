@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,14 @@ constexpr const char* statementSql[] = {
     "COMMIT",
 };
 static_assert(std::size(statementSql) == 10);
+
+// A missing file counts as empty.
+bool isEmptyFile(const QByteArray& path)
+{
+    struct stat info {
+    };
+    return ::stat(path.constData(), &info) != 0 ? errno == ENOENT : info.st_size == 0;
+}
 
 QString sqliteText(sqlite3* db)
 {
@@ -195,8 +205,11 @@ SqliteStore::SqliteStore(const QString& path)
     : m_path(path)
 {
     const QByteArray nativePath = QFile::encodeName(path);
+    // Before the file is touched: a store another process has open is left to it.
+    m_lock.emplace(path);
     // Creating the file ourselves gives it 0600 from the start; SQLite gives its -wal and
-    // -shm files the mode of the database file.
+    // -shm files the mode of the database file. Exclusive, so that of two openers only one
+    // counts as its creator.
     bool created = false;
     const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -218,53 +231,25 @@ SqliteStore::SqliteStore(const QString& path)
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
 
         // Only reads until the file is known to be ours: a foreign or newer file stays as it is.
-        int version = 0;
-        int objects = 0;
-        {
-            sqlite3_stmt* query = nullptr;
-            if (sqlite3_prepare_v2(m_db,
-                    "SELECT (SELECT user_version FROM pragma_user_version),"
-                    " (SELECT count(*) FROM sqlite_schema)",
-                    -1, &query, nullptr)
-                    != SQLITE_OK
-                || sqlite3_step(query) != SQLITE_ROW) {
-                const QString reason = sqliteText(m_db);
-                sqlite3_finalize(query);
-                throw StoreError(
-                    QStringLiteral("Could not open the store %1: %2").arg(path, reason));
-            }
-            version = sqlite3_column_int(query, 0);
-            objects = sqlite3_column_int(query, 1);
-            sqlite3_finalize(query);
-        }
-        if (version > schemaVersion)
-            throw StoreError(QStringLiteral("The store %1 was written by a newer version of Tovli "
-                                            "(schema %2); this version reads schema %3.")
-                                 .arg(path)
-                                 .arg(version)
-                                 .arg(schemaVersion));
-        if (version != schemaVersion && (version != 0 || objects != 0))
-            throw StoreError(QStringLiteral("%1 is not a Tovli store.").arg(path));
+        const Kind kind = readKind();
+        checkKind(kind);
 
-        {
-            sqlite3_stmt* query = nullptr;
-            sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &query, nullptr);
-            const bool wal = query && sqlite3_step(query) == SQLITE_ROW
-                && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal")
-                    == 0;
-            sqlite3_finalize(query);
-            if (!wal)
-                fail(QStringLiteral("Could not switch the store %1 to WAL").arg(path));
-        }
+        switchToWal();
         execute("PRAGMA synchronous=FULL");
         execute("PRAGMA foreign_keys=ON");
 
-        if (version == 0) {
+        if (kind.version == 0) {
             execute("BEGIN IMMEDIATE");
             try {
-                execute(schemaSql);
-                execute(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion))
-                            .constData());
+                // Another opener of the new file may have made the schema while this one
+                // waited for the write lock: then it is used as it stands.
+                const Kind now = readKind();
+                checkKind(now);
+                if (now.version == 0) {
+                    execute(schemaSql);
+                    execute(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion))
+                                .constData());
+                }
                 execute("COMMIT");
             } catch (...) {
                 rollback();
@@ -284,7 +269,9 @@ SqliteStore::SqliteStore(const QString& path)
         }
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        if (created)
+        // Only a file this call made and nobody wrote to yet goes again: once another opener
+        // has saved into it, it is that opener's store.
+        if (created && isEmptyFile(nativePath) && isEmptyFile(nativePath + "-wal"))
             ::unlink(nativePath.constData());
         throw;
     }
@@ -295,6 +282,58 @@ SqliteStore::~SqliteStore()
     for (sqlite3_stmt* statement : m_statements)
         sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
+}
+
+SqliteStore::Kind SqliteStore::readKind()
+{
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+            "SELECT (SELECT user_version FROM pragma_user_version),"
+            " (SELECT count(*) FROM sqlite_schema)",
+            -1, &query, nullptr)
+            != SQLITE_OK
+        || sqlite3_step(query) != SQLITE_ROW) {
+        const QString reason = sqliteText(m_db);
+        sqlite3_finalize(query);
+        throw StoreError(QStringLiteral("Could not open the store %1: %2").arg(m_path, reason));
+    }
+    const Kind kind { sqlite3_column_int(query, 0), sqlite3_column_int(query, 1) };
+    sqlite3_finalize(query);
+    return kind;
+}
+
+void SqliteStore::checkKind(const Kind& kind) const
+{
+    if (kind.version > schemaVersion)
+        throw StoreError(QStringLiteral("The store %1 was written by a newer version of Tovli "
+                                        "(schema %2); this version reads schema %3.")
+                             .arg(m_path)
+                             .arg(kind.version)
+                             .arg(schemaVersion));
+    if (kind.version != schemaVersion && (kind.version != 0 || kind.objects != 0))
+        throw StoreError(QStringLiteral("%1 is not a Tovli store.").arg(m_path));
+}
+
+void SqliteStore::switchToWal()
+{
+    // The switch needs the file to itself for a moment; SQLite does not wait for that by
+    // itself, so another opener of the same file in the middle of its own set-up is waited
+    // for here.
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    for (;;) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &query, nullptr);
+        const int rc = query ? sqlite3_step(query) : SQLITE_ERROR;
+        const bool wal = rc == SQLITE_ROW
+            && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal") == 0;
+        sqlite3_finalize(query);
+        if (wal)
+            return;
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline)
+            fail(QStringLiteral("Could not switch the store %1 to WAL").arg(m_path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void SqliteStore::execute(const char* sql)

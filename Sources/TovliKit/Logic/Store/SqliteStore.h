@@ -1,8 +1,11 @@
 #pragma once
 
 #include "StoreBackend.h"
+#include "StoreLock.h"
 
 #include <QString>
+
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,8 +19,10 @@ public:
     static constexpr int schemaVersion = 10000;
 
     // Opens the file, creating it (0600) with the schema when it does not exist or is empty.
-    // Throws StoreError when it cannot be opened, is not a database, is some other database
-    // or was written by a newer schema; the file is then left exactly as it was.
+    // Holds the store's lock for as long as this or another store of this process on the
+    // same file is open. Throws StoreError when another process holds the lock, or the file
+    // cannot be opened, is not a database, is some other database or was written by a newer
+    // schema; the file is then left exactly as it was.
     explicit SqliteStore(const QString& path);
     ~SqliteStore() override;
 
@@ -41,6 +46,16 @@ private:
         statementCount
     };
 
+    // What the file holds before it is known to be ours.
+    struct Kind {
+        int version = 0;
+        int objects = 0;
+    };
+
+    Kind readKind();
+    // Throws unless the file is a Tovli store of this or an older schema, or empty.
+    void checkKind(const Kind& kind) const;
+    void switchToWal();
     void execute(const char* sql);
     void prepareStatements();
     sqlite3_stmt* statement(Statement which);
@@ -48,6 +63,7 @@ private:
     void rollback();
 
     QString m_path;
+    std::optional<StoreLock> m_lock;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[statementCount] = {};
 };

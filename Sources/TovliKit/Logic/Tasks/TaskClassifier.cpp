@@ -13,13 +13,6 @@ WeekKey TaskClassifier::weekKey(const QDateTime& date, const Calendar& calendar)
     return { week.yearForWeekOfYear, week.weekOfYear };
 }
 
-TaskClassifier::Moment TaskClassifier::Moment::of(const QDateTime& now, const Calendar& calendar)
-{
-    const QDate today = calendar.date(now);
-    return { calendar.startOfDay(today), calendar.startOfDay(today.addDays(1)),
-        weekKey(now, calendar) };
-}
-
 // Works out only what the task's fields need, which keeps a single call cheap.
 Bucket TaskClassifier::bucket(const TaskItem& task, const QDateTime& now, const Calendar& calendar)
 {
@@ -37,22 +30,5 @@ Bucket TaskClassifier::bucket(const TaskItem& task, const QDateTime& now, const 
         if (*f.year == current.year && *f.week == current.week)
             return Bucket::thisWeek;
     }
-    return Bucket::later;
-}
-
-Bucket TaskClassifier::bucket(const TaskItem& task, const Moment& moment)
-{
-    const TaskFields& f = task.fields();
-    if (f.completed)
-        return Bucket::done;
-    if (f.dueDate) {
-        // Local days are contiguous ranges of instants, so "same day as now" is a range test.
-        if (*f.dueDate >= moment.startOfToday && *f.dueDate < moment.startOfTomorrow)
-            return Bucket::today;
-        if (f.scheduledExplicitly && *f.dueDate < moment.startOfToday)
-            return Bucket::today;
-    }
-    if (f.year && f.week && *f.year == moment.week.year && *f.week == moment.week.week)
-        return Bucket::thisWeek;
     return Bucket::later;
 }

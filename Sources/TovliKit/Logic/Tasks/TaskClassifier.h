@@ -18,16 +18,4 @@ WeekKey weekKey(const QDateTime& date, const Calendar& calendar);
 
 Bucket bucket(const TaskItem& task, const QDateTime& now, const Calendar& calendar);
 
-// The parts of `now` the rule needs, worked out once for classifying many tasks at one time.
-struct Moment {
-    QDateTime startOfToday;
-    QDateTime startOfTomorrow;
-    WeekKey week;
-
-    static Moment of(const QDateTime& now, const Calendar& calendar);
-};
-
-// The same rule as above, for a moment worked out beforehand.
-Bucket bucket(const TaskItem& task, const Moment& moment);
-
 } // namespace TaskClassifier
