@@ -10,11 +10,11 @@ BoardGrouping BoardGrouping::group(
     const std::vector<TaskItem*>& allTasks, const QDateTime& now, const Calendar& calendar)
 {
     BoardGrouping result;
+    const BucketDay today(now, calendar);
     for (TaskItem* task : allTasks) {
         if (!task || task->isDeleted())
             continue;
-        result.m_buckets[static_cast<size_t>(TaskClassifier::bucket(*task, now, calendar))]
-            .push_back(task);
+        result.m_buckets[static_cast<size_t>(TaskClassifier::bucket(*task, today))].push_back(task);
     }
     for (auto& rows : result.m_buckets) {
         std::stable_sort(rows.begin(), rows.end(),
