@@ -53,6 +53,8 @@ ModelContext::ModelContext(std::unique_ptr<StoreBackend> store, QObject* parent)
         m_categories.push_back(category.get());
         m_categoryStorage.push_back(std::move(category));
     }
+    m_tasks.reserve(contents.tasks.size());
+    m_taskStorage.reserve(contents.tasks.size());
     for (const auto& stored : contents.tasks) {
         auto task = std::make_unique<TaskItem>(stored.fields);
         task->m_rowId = stored.rowId;
