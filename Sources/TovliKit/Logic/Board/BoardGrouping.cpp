@@ -16,9 +16,12 @@ BoardGrouping BoardGrouping::group(
             continue;
         result.m_buckets[static_cast<size_t>(TaskClassifier::bucket(*task, today))].push_back(task);
     }
+    const auto before
+        = [](const TaskItem* a, const TaskItem* b) { return a->sortIndex() > b->sortIndex(); };
     for (auto& rows : result.m_buckets) {
-        std::stable_sort(rows.begin(), rows.end(),
-            [](const TaskItem* a, const TaskItem* b) { return a->sortIndex() > b->sortIndex(); });
+        // The board hands its tasks over in this order already: then one look suffices.
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
     }
     return result;
 }
