@@ -101,7 +101,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_reminders->registerCategories();
     m_services.seams->createSyncMonitor(*m_container, *m_reminders);
     m_services.seams->runCloudSelfTestIfRequested();
-    m_reminders->syncAll(*m_container);
+    // The re-sync of every reminder comes once the board is on screen (afterFirstPaint()).
     // Nobody observes yet, so its post goes unheard and nothing saves here: the changes reach
     // the store with the first refresh or the automatic save.
     ScheduleReconciler::reconcile(*m_container, Clock::now());
@@ -110,7 +110,34 @@ void AppDelegate::applicationDidFinishLaunching()
     observeTaskChanges();
     updateMenuBarCount();
     m_services.seams->startUpdater();
+    m_waitingForPaint = true;
+    qApp->installEventFilter(this);
+    QTimer::singleShot(firstPaintWaitMs, this, &AppDelegate::afterFirstPaint);
     showWindow();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_waitingForPaint && event->type() == QEvent::Paint && m_window && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == m_window.get()) {
+        // Once this paint has reached the screen.
+        QTimer::singleShot(0, this, &AppDelegate::afterFirstPaint);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::afterFirstPaint()
+{
+    if (!m_waitingForPaint)
+        return;
+    m_waitingForPaint = false;
+    qApp->removeEventFilter(this);
+    m_reminders->syncAll(*m_container);
+    // The launch's activation asked for the first refresh (roll-over, save, count) meanwhile.
+    if (m_refreshAfterPaint) {
+        m_refreshAfterPaint = false;
+        refreshMenuBarCount();
+    }
 }
 
 void AppDelegate::connectMainMenu()
@@ -262,7 +289,12 @@ void AppDelegate::observeTaskChanges()
         [this](const NotificationCenter::Notification& n) { saveDidFail(n); });
     connect(
         qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
+            if (state != Qt::ApplicationActive)
+                return;
+            // The launch's own activation: its save waits for the board's first paint.
+            if (m_waitingForPaint)
+                m_refreshAfterPaint = true;
+            else
                 refreshMenuBarCount();
         });
     if (SystemEvents* events = m_services.systemEvents) {

@@ -70,8 +70,13 @@ public:
     AppDelegate(const QStringList& arguments, Services services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence, once.
+    // The launch sequence, once. What the user cannot see (the re-sync of every reminder, the
+    // first refresh's save) waits until the board's first content is on screen.
     void applicationDidFinishLaunching();
+    // How long the deferred launch work waits for a board that never paints (hidden at once).
+    static constexpr int firstPaintWaitMs = 2000;
+    // Whether launch work still waits for the board's first paint.
+    bool waitingForFirstPaint() const { return m_waitingForPaint; }
 
     ModelContext& container() const { return *m_container; }
     ReminderScheduler& reminders() const { return *m_reminders; }
@@ -95,7 +100,11 @@ public Q_SLOTS:
     void openSettings();
     void statusItemClicked(TrayItem::Click click);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void afterFirstPaint();
     void createStatusItem();
     void showStatusMenu(TrayItem::Click click);
     void setupHotKey();
@@ -122,6 +131,8 @@ private:
     std::unique_ptr<BoardWindow> m_window;
     BoardWindowState m_windowState = BoardWindowState::notCreated;
     bool m_launched = false;
+    bool m_waitingForPaint = false;
+    bool m_refreshAfterPaint = false;
     // A refresh asked for while one runs is folded into it (see refreshMenuBarCount()).
     bool m_refreshing = false;
     bool m_refreshPastRollOver = false;

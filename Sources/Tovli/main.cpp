@@ -1,15 +1,9 @@
 #include "AppDelegate.h"
-#include "ApplicationSeams.h"
-#include "BoardModel.h"
-#include "BoardView.h"
 #include "CommandLineHelp.h"
-#include "DesktopSystemEvents.h"
-#include "FreedesktopNotificationCenter.h"
-#include "GlobalHotKey.h"
+#include "DesktopShell.h"
 #include "SingleInstance.h"
 #include "StoreError.h"
 #include "StoreFailureAlert.h"
-#include "SystemTrayItem.h"
 #include "TerminationSignals.h"
 #include "TrayIconArt.h"
 
@@ -52,30 +46,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "[Tovli] cannot listen for other launches; running alone anyway\n");
     }
 
-    FreedesktopNotificationCenter notifications;
-    const auto systemEvents = DesktopSystemEvents::create();
-    ApplicationSeams seams;
-
-    AppDelegate::Services services;
-    services.notifications = &notifications;
-    services.systemEvents = systemEvents.get();
-    services.seams = &seams;
-    services.boardContent
-        = [&arguments, &systemEvents](ModelContext& container, ReminderSink& reminders) {
-              auto* board = new BoardView(container, reminders, arguments);
-              QObject::connect(systemEvents.get(), &SystemEvents::dayChanged, &board->model(),
-                  &BoardModel::calendarDayChanged);
-              return board;
-          };
-    services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };
-    services.makeHotKey = [](std::function<void()> onFire) {
-        return std::make_unique<GlobalHotKey>(
-            Qt::AltModifier | Qt::Key_J, std::move(onFire), GlobalHotKey::platformBackend());
-    };
+    DesktopShell desktop(arguments);
 
     std::unique_ptr<AppDelegate> delegate;
     try {
-        delegate = std::make_unique<AppDelegate>(arguments, std::move(services));
+        delegate = std::make_unique<AppDelegate>(arguments, desktop.services());
     } catch (const StoreError& error) {
         const QString line = StoreFailureAlert::line(error.description());
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

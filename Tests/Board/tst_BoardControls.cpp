@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 
 // The top-right controls and the done popover, driven by clicks on the board window.
 class TestBoardControls : public QObject
@@ -23,6 +24,7 @@ class TestBoardControls : public QObject
 private Q_SLOTS:
     void doneListReopensTask();
     void doneListDeletesTask();
+    void longDoneListBuildsTheRowsInSight();
     void doneButtonClosesItsPopover_data();
     void doneButtonClosesItsPopover();
     void doneButtonHoverFollowsThePointerAfterItsPopover_data();
@@ -80,6 +82,35 @@ void TestBoardControls::doneListReopensTask()
     QCOMPARE(f.list()->countText(), QStringLiteral("1"));
     QCOMPARE(f.list()->rowCount(), 1);
     QVERIFY(f.view->donePopover()->isVisible());
+}
+
+void TestBoardControls::longDoneListBuildsTheRowsInSight()
+{
+    ControlsBoard f;
+    std::vector<TaskItem*> done;
+    for (int i = 0; i < 2000; ++i)
+        done.push_back(f.add(QStringLiteral("done %1").arg(i), -10 - i, Bucket::done));
+    f.show();
+    f.openDone();
+    QCOMPARE(f.list()->rowCount(), 2002);
+    QCOMPARE(f.list()->countText(), QStringLiteral("2002"));
+    QVERIFY(f.list()->row(0));
+    QVERIFY(!f.list()->row(2001));
+
+    // Scrolled to the end, the last rows are built where the scrolling put them, and their
+    // checkboxes reopen their own tasks.
+    QScrollBar* bar = f.list()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    f.settle();
+    QVERIFY(!f.list()->row(0));
+    QWidget* last = f.list()->row(2001);
+    QVERIFY(last);
+    QWidget* viewport = f.list()->scrollArea()->viewport();
+    QCOMPARE(last->mapTo(viewport, QPoint(0, last->height())).y(), viewport->height());
+    QTest::mouseClick(f.list()->checkbox(2001), Qt::LeftButton);
+    f.settle();
+    QVERIFY(!done.back()->completed());
+    QCOMPARE(f.list()->rowCount(), 2001);
 }
 
 void TestBoardControls::doneListDeletesTask()

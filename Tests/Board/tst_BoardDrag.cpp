@@ -18,6 +18,7 @@ class TestBoardDrag : public QObject
 private Q_SLOTS:
     void dropIntoAnotherColumn_data();
     void dropIntoAnotherColumn();
+    void dropBelowTheLastVisibleRowOfALongColumn();
     void dropOnTab_data();
     void dropOnTab();
     void pressOffTheRowsDragsNothing_data();
@@ -93,6 +94,38 @@ void TestBoardDrag::dropIntoAnotherColumn()
     // A drop that leaves the store's order as it was clears after its short delay.
     QTRY_VERIFY(!f.model().dragState().draggingId());
     QCOMPARE(f.later1->category(), f.work);
+}
+
+void TestBoardDrag::dropBelowTheLastVisibleRowOfALongColumn()
+{
+    // 40 tasks in today, more than a 700-point window shows; the drop goes over the lower
+    // half of the last row in sight.
+    BoardViewFixture f;
+    TaskItem* moved = f.add(QStringLiteral("L1"), 100, Bucket::later);
+    for (int i = 0; i < 40; ++i)
+        f.add(QStringLiteral("T%1").arg(i + 1), 50 - i, Bucket::today);
+    f.show();
+    f.view->resize(1158, 700);
+    f.settle();
+
+    const QRectF column = f.model().frames().columnFrames().at(Bucket::today);
+    QVERIFY(!column.isEmpty());
+    const QPoint to(int(column.center().x()), 690);
+    const TaskItem* under = nullptr;
+    for (const TaskItem* task : f.model().tasks(Bucket::today)) {
+        if (f.rowRect(task).contains(to))
+            under = task;
+    }
+    QVERIFY2(under, "no row under the drop point");
+    QVERIFY(to.y() > f.rowRect(under).center().y());
+
+    f.drag(f.rowCentre(moved), to);
+    f.settle();
+    const QStringList today = f.titles(Bucket::today);
+    QCOMPARE(today.size(), 41);
+    // Next to the row under the pointer, where the gap was drawn; not at the column's end.
+    QCOMPARE(today.indexOf(QStringLiteral("L1")), today.indexOf(under->title()) + 1);
+    QVERIFY(today.indexOf(QStringLiteral("L1")) < 30);
 }
 
 void TestBoardDrag::dropOnTab_data()

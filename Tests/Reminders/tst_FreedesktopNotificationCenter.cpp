@@ -9,9 +9,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void onlyTheServersOwnSignalsAnswer();
     void reminderMissedWhileAwayFiresOnceAtStart();
     void launchResyncDoesNotDropAMissedReminder();
+    void launchResyncOfManyIsOneWrite();
     void cleanup();
 
 private:
@@ -286,6 +289,71 @@ void TestFreedesktopNotificationCenter::launchResyncDoesNotDropAMissedReminder()
     QCOMPARE(m_server->notified.size(), size_t(1));
     QCOMPARE(m_server->notified.front().summary, QStringLiteral("取快递"));
     QVERIFY(NotificationSchedule(path).pending().empty());
+}
+
+void TestFreedesktopNotificationCenter::launchResyncOfManyIsOneWrite()
+{
+    startServer();
+    const QString path = m_dir.filePath(QStringLiteral("many.json"));
+    ModelContext context;
+    const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+    std::vector<TaskItem*> tasks;
+    for (int i = 0; i < 300; ++i) {
+        TaskItem* task
+            = context.insert(std::make_unique<TaskItem>(QStringLiteral("任务 %1").arg(i), i));
+        task->setReminderAt(tomorrow.addSecs(60 * i));
+        tasks.push_back(task);
+    }
+    TaskItem* done = context.insert(std::make_unique<TaskItem>(QStringLiteral("已完成"), 300));
+    done->setReminderAt(tomorrow);
+    done->setCompleted(true, QDateTime::currentDateTime());
+
+    // What the last run left: old versions of half the tasks, the finished task's request, one
+    // of a task that is gone and one that is not a task's.
+    auto old = [&](const QString& id) {
+        UserNotificationCenter::Request request;
+        request.identifier = id;
+        request.content.title = QStringLiteral("旧的");
+        request.trigger = { tomorrow.date().addDays(3), 9, 0 };
+        return request;
+    };
+    std::vector<UserNotificationCenter::Request> before;
+    for (int i = 0; i < 300; i += 2)
+        before.push_back(old(tasks[size_t(i)]->idText()));
+    before.push_back(old(done->idText()));
+    before.push_back(old(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+    before.push_back(old(QStringLiteral("not-a-task")));
+    QVERIFY(!NotificationSchedule(path).apply({}, before));
+
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), path);
+    ReminderScheduler scheduler(center);
+    scheduler.registerCategories();
+    scheduler.syncAll(context);
+    const auto settled = [&] {
+        const auto& pending = center.schedule().pending();
+        return pending.size() == 301
+            && std::count_if(pending.begin(), pending.end(),
+                   [](const auto& request) {
+                       return request.content.title == QStringLiteral("旧的");
+                   })
+            == 1;
+    };
+    QTRY_VERIFY(settled());
+    // Whatever the number of requests: the stale ones gone and every task's in place at once.
+    QCOMPARE(center.schedule().writes(), 1);
+
+    const NotificationSchedule stored(path);
+    QCOMPARE(stored.pending().size(), size_t(301));
+    QSet<QString> ids;
+    for (const auto& request : stored.pending()) {
+        ids.insert(request.identifier);
+        QVERIFY(
+            request.content.title != QStringLiteral("旧的") || request.identifier == "not-a-task");
+    }
+    for (const TaskItem* task : tasks)
+        QVERIFY(ids.contains(task->idText()));
+    QVERIFY(ids.contains(QStringLiteral("not-a-task")));
+    QVERIFY(m_server->notified.empty());
 }
 
 TOVLI_TEST(TestFreedesktopNotificationCenter)

@@ -1,9 +1,12 @@
 #include "NotificationSchedule.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +35,14 @@ QStringList identifiers(const std::vector<Request>& requests)
     return ids;
 }
 
+// The pending order carries no meaning across a replace: compared by identifier.
+std::vector<Request> byIdentifier(std::vector<Request> requests)
+{
+    std::sort(requests.begin(), requests.end(),
+        [](const Request& a, const Request& b) { return a.identifier < b.identifier; });
+    return requests;
+}
+
 } // namespace
 
 class TestNotificationSchedule : public QObject
@@ -47,6 +58,9 @@ private Q_SLOTS:
     void unreadableFileCountsAsEmpty_data();
     void unreadableFileCountsAsEmpty();
     void failedWriteChangesNothing();
+    void batchOfManyIsOneWrite();
+    void batchFiresEachOnceAcrossARestart();
+    void failedBatchChangesNothing();
 };
 
 void TestNotificationSchedule::dueOnceItsMinuteHasBegun_data()
@@ -175,6 +189,88 @@ void TestNotificationSchedule::failedWriteChangesNothing()
         = schedule.add(request(QStringLiteral("A"), QDate(2026, 5, 12), 9, 0));
     QVERIFY(error);
     QVERIFY(schedule.pending().empty());
+}
+
+void TestNotificationSchedule::batchOfManyIsOneWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.json"));
+    const QDate day(2026, 5, 12);
+    std::vector<Request> before;
+    for (int i = 0; i < 200; ++i)
+        before.push_back(request(QStringLiteral("R%1").arg(i), day, 9, i % 60));
+    NotificationSchedule schedule(path);
+    QVERIFY(!schedule.apply({}, before));
+    QCOMPARE(schedule.writes(), 1);
+
+    // Every request in a new version, two removed, one new, one removed and added again.
+    std::vector<Request> after;
+    for (int i = 0; i < 200; ++i) {
+        if (i == 3 || i == 4)
+            continue;
+        after.push_back(request(QStringLiteral("R%1").arg(i), day.addDays(1), 10, i % 60));
+    }
+    after.push_back(request(QStringLiteral("NEW"), day, 8, 0));
+    QVERIFY(!schedule.apply({ "R3", "R4", "R5", "not there" }, after));
+    QCOMPARE(schedule.writes(), 2);
+    QVERIFY(byIdentifier(schedule.pending()) == byIdentifier(after));
+    QVERIFY(NotificationSchedule(path).pending() == schedule.pending());
+
+    // A re-sync that finds everything in place writes nothing.
+    QVERIFY(!schedule.apply({ "not there" }, after));
+    QCOMPARE(schedule.writes(), 2);
+}
+
+void TestNotificationSchedule::batchFiresEachOnceAcrossARestart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.json"));
+    const QDate day(2026, 5, 12);
+    std::vector<Request> requests;
+    for (int i = 0; i < 50; ++i)
+        requests.push_back(request(QStringLiteral("R%1").arg(i), day.addDays(i % 3), 9, i));
+    {
+        NotificationSchedule schedule(path);
+        QVERIFY(!schedule.add(request(QStringLiteral("R7"), day, 7, 0)));
+        QVERIFY(!schedule.apply({}, requests));
+    }
+    const QDateTime later(day.addDays(5), QTime(12, 0), berlin);
+    QStringList fired;
+    {
+        NotificationSchedule restarted(path);
+        for (const Request& due : restarted.takeDue(later, berlin))
+            fired.append(due.identifier);
+        QVERIFY(restarted.takeDue(later, berlin).empty());
+    }
+    QStringList expected = identifiers(requests);
+    fired.sort();
+    expected.sort();
+    QCOMPARE(fired, expected);
+    NotificationSchedule again(path);
+    QVERIFY(again.pending().empty());
+    QVERIFY(again.takeDue(later, berlin).empty());
+}
+
+void TestNotificationSchedule::failedBatchChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data/n.json"));
+    NotificationSchedule schedule(path);
+    const Request kept = request(QStringLiteral("A"), QDate(2026, 5, 12), 9, 0);
+    QVERIFY(!schedule.add(kept));
+    // The folder is taken away and a file stands in its place: the batch fails as a whole.
+    QDir folder(dir.path());
+    QVERIFY(folder.rename(QStringLiteral("data"), QStringLiteral("moved")));
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const std::optional<QString> error = schedule.apply(
+        { QStringLiteral("A") }, { request(QStringLiteral("B"), QDate(2026, 5, 12), 10, 0) });
+    QVERIFY(error);
+    QVERIFY(blocker.remove());
+    QVERIFY(folder.rename(QStringLiteral("moved"), QStringLiteral("data")));
+    QVERIFY(schedule.pending() == std::vector<Request> { kept });
+    QVERIFY(NotificationSchedule(path).pending() == std::vector<Request> { kept });
 }
 
 TOVLI_TEST(TestNotificationSchedule)

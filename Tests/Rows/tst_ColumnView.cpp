@@ -1,13 +1,18 @@
 #include "BoardFrameCollector.h"
+#include "Calendar.h"
+#include "Clock.h"
 #include "ColumnView.h"
 #include "RowFixture.h"
 #include "Spring.h"
+#include "TaskRowLayout.h"
 #include "TaskRowView.h"
 #include "TestRegistry.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <cmath>
 
 using Reorder = BoardDragState::Reorder;
 using AssignCategory = BoardDragState::AssignCategory;
@@ -62,6 +67,7 @@ private Q_SLOTS:
     void headerBandIsStrict();
     void noScrollingDuringADrag();
     void framesAreClippedUnderTheHeader();
+    void farRowsAreMeasuredWhenTheyComeNear();
     void ghostTakesNoInputAndReportsNoFrame();
     void rowsAreReusedAndSpringToTheirPlace();
     void rowClicksReachTheCallbacksWithTheTask();
@@ -234,6 +240,35 @@ void TestColumnView::framesAreClippedUnderTheHeader()
     collector.endPass();
     QCOMPARE(collector.rowFrames().size(), frames.size());
     QCOMPARE(collector.columnFrames().at(Bucket::today), QRectF(30, 20, 360, 560));
+}
+
+void TestColumnView::farRowsAreMeasuredWhenTheyComeNear()
+{
+    ColumnFixture c(300);
+    // A tall row far down the column: its height is not known until it comes near.
+    c.f.tasks[250]->setTitle(QStringLiteral("一个很长很长的标题，").repeated(8));
+    c.f.tasks[250]->setNote(QStringLiteral("备注"));
+    c.column.finishAnimations();
+    QVERIFY(!c.column.rowFor(c.id(250)));
+
+    QScrollBar* bar = c.column.scrollArea()->verticalScrollBar();
+    while (!c.column.rowFor(c.id(260)) && bar->value() < bar->maximum())
+        bar->setValue(bar->value() + 250);
+    c.column.finishAnimations();
+    TaskRowView* tall = c.column.rowFor(c.id(250));
+    QVERIFY(tall);
+    QVERIFY(c.column.rowFor(c.id(260)));
+    QCOMPARE(double(tall->height()),
+        std::floor(TaskRowLayout::heightFor(
+            *c.f.tasks[250], c.column.width(), false, Clock::now(), Calendar::current())));
+    // The built rows stand edge to edge: measured heights, no gap or overlap.
+    for (int i = 240; i < 260; ++i) {
+        const TaskRowView* row = c.column.rowFor(c.id(i));
+        const TaskRowView* next = c.column.rowFor(c.id(i + 1));
+        QVERIFY(row && next);
+        QVERIFY2(
+            std::abs(next->y() - (row->y() + row->height())) <= 1, qPrintable(QString::number(i)));
+    }
 }
 
 void TestColumnView::ghostTakesNoInputAndReportsNoFrame()

@@ -44,9 +44,10 @@ void TestAppLaunch::launchRunsItsStepsInOrder_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected");
+    // The board comes first; the re-sync of every reminder, which the user cannot see, once
+    // the board has painted.
     const QStringList afterSeed { "responses observed", "categories", "sync monitor", "self-test",
-        "fetch", "reminders synced", "fetch", "tray", "hot key", "fetch", "count", "updater",
-        "board" };
+        "fetch", "tray", "hot key", "fetch", "count", "updater", "board" };
     QTest::newRow("normal") << QStringList {} << afterSeed;
     // The seeding looks at the store and saves before anything else happens.
     QTest::newRow("demo") << QStringList { "--seed-demo" }
@@ -62,6 +63,14 @@ void TestAppLaunch::launchRunsItsStepsInOrder()
         [&] { shell.journal << QStringLiteral("saved"); });
     shell.launch(arguments);
     QCOMPARE(shell.journal, expected);
+    // Then, after the board's first paint, the deferred steps in their order: the re-sync
+    // (it fetches, then lists the pending requests), then a refresh the activation asked for.
+    QVERIFY(shell.delegate->waitingForFirstPaint());
+    QTRY_VERIFY(!shell.delegate->waitingForFirstPaint());
+    const QStringList deferred = shell.journal.mid(expected.size());
+    QVERIFY2(deferred == (QStringList { "fetch", "reminders synced" })
+            || deferred == (QStringList { "fetch", "reminders synced", "fetch", "count" }),
+        qPrintable(deferred.join(QStringLiteral(", "))));
 
     // Everything the launch leaves behind.
     QVERIFY(shell.tray && shell.tray->shown());

@@ -1,10 +1,10 @@
+#include "KilledChild.h"
 #include "ModelContext.h"
 #include "SqliteStore.h"
 #include "StoreTestSupport.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,28 +27,12 @@ void TestStoreCrash::killedWhileSavingKeepsEverySaveThatReturned()
 
     // Several rounds on the same file: each one is killed at another point of its loop.
     for (int round = 0; round < 4; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(TOVLI_STORE_CRASH_CHILD), { path });
-        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-        QByteArray output;
         const qint64 target = lastReturned + 40 + 17 * round;
-        qint64 seen = lastReturned;
-        while (seen < target) {
-            QVERIFY2(child.waitForReadyRead(10000), child.readAllStandardError().constData());
-            output += child.readAllStandardOutput();
-            const QList<QByteArray> lines = output.trimmed().split('\n');
-            seen = lines.isEmpty() ? seen : lines.last().toLongLong();
-        }
-        child.kill(); // SIGKILL
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        output += child.readAllStandardOutput();
-
-        // Only complete lines count: a save is known to have returned once its line ended.
-        const qsizetype end = output.lastIndexOf('\n');
-        const QList<QByteArray> lines = output.left(end).split('\n');
-        QVERIFY(!lines.isEmpty());
-        lastReturned = lines.last().toLongLong();
+        QString error;
+        const auto returned = KilledChild::runUntil(
+            QStringLiteral(TOVLI_STORE_CRASH_CHILD), { path }, target, error);
+        QVERIFY2(returned, qPrintable(error));
+        lastReturned = *returned;
         QVERIFY(lastReturned >= target);
 
         QCOMPARE(sqlite(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));

@@ -1,39 +1,33 @@
-// Opens the demo store the way the application does, shows the board window and, once the
-// board has painted for the first time, prints the wall-clock time of that paint and the
-// resident memory, then quits. bench/first-paint.sh compares the time with the moment it
-// started the process.
+// Runs the application's own launch (the same delegate, notification layer, tray item and
+// board the program builds) and prints the wall-clock time at which the board window first
+// painted a task row, that is the columns with their first rows. bench/first-paint.sh
+// compares the time with the moment it started the process.
 //
-//   bench_first_paint [--tasks N]   seed N generated tasks instead of the demo content
-//                                   (only into an empty store; the script seeds first)
-//   bench_first_paint --seed-only   seed and save, show nothing
+//   bench_first_paint [--seed-demo]     the demo store (seeded when empty), as the program
+//   bench_first_paint --stay ...        keep running after the paint (for CPU and memory)
+//   bench_first_paint --seed-only --tasks N
+//                                       fill an empty demo store with N generated tasks
+//                                       (a done list, lists, notes, future reminders), save
+//                                       and quit
 
-#include "BoardView.h"
-#include "BoardWindow.h"
+#include "AppDelegate.h"
 #include "Bucket.h"
 #include "Calendar.h"
 #include "Clock.h"
-#include "DemoData.h"
+#include "DesktopShell.h"
 #include "ModelContext.h"
-#include "ReminderSink.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
+#include "TaskRowView.h"
 #include "TovliContainer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
 
 namespace {
-
-class NoReminders final : public ReminderSink
-{
-public:
-    void sync(const TaskItem&) override { }
-    void removePending(const QString&) override { }
-};
 
 double wallSeconds()
 {
@@ -42,38 +36,30 @@ double wallSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-QString residentMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    }
-    return {};
-}
-
-// Tasks spread over the three columns and done, a third of them in one of five lists, a
-// fifth with a note.
+// 15 % done, the rest spread over the three columns; a third in one of five lists, a fifth
+// with a note, one open task in fifteen with a reminder within the next month.
 void seedTasks(ModelContext& context, int count)
 {
     const QDateTime now = Clock::now();
-    const Calendar calendar = Calendar::iso8601();
+    const Calendar calendar = Calendar::current();
     std::vector<TaskCategory*> lists;
     for (int i = 0; i < 5; ++i) {
         lists.push_back(context.insert(std::make_unique<TaskCategory>(
             QStringLiteral("清单 %1").arg(i + 1), QStringLiteral("46A758"), i + 1)));
     }
-    const Bucket buckets[] = { Bucket::later, Bucket::thisWeek, Bucket::today, Bucket::done };
+    const Bucket open[] = { Bucket::later, Bucket::thisWeek, Bucket::today };
     for (int i = 0; i < count; ++i) {
+        const QString more
+            = i % 7 == 0 ? QStringLiteral("，顺便把上周没做完的几件事也过一遍") : QString();
         auto task = std::make_unique<TaskItem>(
-            QStringLiteral("任务 %1 整理一下本周的计划").arg(i), i + 1);
-        const Bucket bucket = buckets[i % 4];
-        if (bucket == Bucket::done)
-            task->setCompleted(true, now);
-        else
-            task->move(bucket, now, calendar);
+            QStringLiteral("任务 %1 整理一下本周的计划").arg(i) + more, i + 1);
+        if (i % 20 < 3) {
+            task->setCompleted(true, now.addSecs(-60 * i));
+        } else {
+            task->move(open[i % 3], now, calendar);
+            if (i % 15 == 1)
+                task->setReminderAt(now.addSecs(3600 + 60 * (i % (30 * 24 * 60))));
+        }
         if (i % 3 == 0)
             task->setCategory(lists[size_t(i / 3) % lists.size()]);
         if (i % 5 == 0)
@@ -83,13 +69,13 @@ void seedTasks(ModelContext& context, int count)
     context.save();
 }
 
-// The first paint of any widget of the board window: the board's own area is covered by
-// its background and columns, so it is theirs that paint.
-class FirstPaint : public QObject
+// The first paint of a task row in the board window; printed once that paint has been
+// flushed to the window.
+class ContentPaint : public QObject
 {
 public:
-    explicit FirstPaint(QWidget* window)
-        : m_window(window)
+    explicit ContentPaint(bool stay)
+        : m_stay(stay)
     {
         qApp->installEventFilter(this);
     }
@@ -97,22 +83,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == m_window) {
+        if (event->type() == QEvent::Paint && !m_seen
+            && qobject_cast<TaskRowView*>(watched) != nullptr) {
             m_seen = true;
-            // After this paint has been flushed to the window.
-            QTimer::singleShot(0, this, [] {
-                std::printf(
-                    "first-paint %.6f rss %s\n", wallSeconds(), qPrintable(residentMemory()));
+            QTimer::singleShot(0, this, [this] {
+                std::printf("content-painted %.6f\n", wallSeconds());
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                qApp->removeEventFilter(this);
+                if (!m_stay)
+                    QCoreApplication::quit();
             });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QWidget* m_window;
+    bool m_stay;
     bool m_seen = false;
 };
 
@@ -121,27 +107,26 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList arguments = QApplication::arguments();
-    const qsizetype tasksAt = arguments.indexOf(QStringLiteral("--tasks"));
-    const int tasks
-        = tasksAt >= 0 && tasksAt + 1 < arguments.size() ? arguments.at(tasksAt + 1).toInt() : 0;
+    QApplication::setOrganizationName(QStringLiteral("Tovli"));
+    QApplication::setApplicationName(QStringLiteral("Tovli"));
+    app.setQuitOnLastWindowClosed(false);
+    QStringList arguments = QApplication::arguments();
 
-    std::unique_ptr<ModelContext> context = TovliContainer::createDemo();
-    if (context->fetchTasks().empty()) {
-        if (tasks > 0)
+    if (arguments.contains(QStringLiteral("--seed-only"))) {
+        const qsizetype at = arguments.indexOf(QStringLiteral("--tasks"));
+        const int tasks = at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
+        std::unique_ptr<ModelContext> context = TovliContainer::createDemo();
+        if (tasks > 0 && context->fetchTasks().empty())
             seedTasks(*context, tasks);
-        else
-            DemoData::seedIfEmpty(*context);
-    }
-    if (arguments.contains(QStringLiteral("--seed-only")))
         return 0;
+    }
+    // Always the demo store, which the script fills first.
+    if (!arguments.contains(AppDelegate::seedDemoFlag))
+        arguments.append(AppDelegate::seedDemoFlag);
 
-    NoReminders reminders;
-    auto* board = new BoardView(*context, reminders, arguments);
-    BoardWindow window(board, true);
-    FirstPaint watch(&window);
-    window.setWindowTitle(QStringLiteral("Tovli"));
-    window.place();
-    window.show();
+    ContentPaint watch(arguments.contains(QStringLiteral("--stay")));
+    DesktopShell desktop(arguments);
+    AppDelegate delegate(arguments, desktop.services());
+    delegate.applicationDidFinishLaunching();
     return app.exec();
 }

@@ -29,6 +29,7 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(
     QDBusConnection sessionBus, QString storePath, QObject* parent)
     : UserNotificationCenter(parent)
     , m_bus(sessionBus)
+    , m_zone(Calendar::current().timeZone())
     , m_schedule(storePath.isEmpty() ? defaultStorePath() : storePath)
     , m_ownerWatcher(serviceName, sessionBus, QDBusServiceWatcher::WatchForOwnerChange)
 {
@@ -37,8 +38,10 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(
         &m_timer, &WallClockTimer::clockChanged, this, &FreedesktopNotificationCenter::checkDue);
     connect(
         &m_timeEvents, &SystemTimeEvents::resumed, this, &FreedesktopNotificationCenter::checkDue);
-    connect(&m_timeEvents, &SystemTimeEvents::timeZoneChanged, this,
-        &FreedesktopNotificationCenter::checkDue);
+    connect(&m_timeEvents, &SystemTimeEvents::timeZoneChanged, this, [this] {
+        m_zone = Calendar::current().timeZone();
+        checkDue();
+    });
 
     connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
         [this](const QString&, const QString&, const QString& newOwner) {
@@ -71,11 +74,6 @@ QString FreedesktopNotificationCenter::defaultStorePath()
 void FreedesktopNotificationCenter::later(std::function<void()> work)
 {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
-}
-
-QTimeZone FreedesktopNotificationCenter::zone() const
-{
-    return Calendar::current().timeZone();
 }
 
 void FreedesktopNotificationCenter::setCategories(const std::vector<Category>& categories)
@@ -116,13 +114,31 @@ void FreedesktopNotificationCenter::add(const Request& request, AddHandler done)
     checkDue();
 }
 
+void FreedesktopNotificationCenter::showDue()
+{
+    for (const Request& request : m_schedule.takeDue(Clock::now(), m_zone))
+        show(request);
+}
+
 void FreedesktopNotificationCenter::removePendingRequests(const QStringList& identifiers)
 {
     // A request whose minute has begun counts as delivered, as it would have been while we
     // were not running: the launch re-sync removes the requests of passed reminders.
-    for (const Request& request : m_schedule.takeDue(Clock::now(), zone()))
-        show(request);
+    showDue();
     m_schedule.remove(identifiers);
+    checkDue();
+}
+
+void FreedesktopNotificationCenter::updatePendingRequests(
+    const QStringList& removed, const std::vector<Request>& requests, AddHandler done)
+{
+    // As the single calls would: what is due fires before anything is removed.
+    showDue();
+    const std::optional<QString> error = m_schedule.apply(removed, requests);
+    later([done = std::move(done), error] {
+        if (done)
+            done(error);
+    });
     checkDue();
 }
 
@@ -133,10 +149,8 @@ void FreedesktopNotificationCenter::getPendingRequests(PendingHandler done)
 
 void FreedesktopNotificationCenter::checkDue()
 {
-    const QTimeZone here = zone();
-    for (const Request& request : m_schedule.takeDue(Clock::now(), here))
-        show(request);
-    if (const auto next = m_schedule.nextFireTime(here))
+    showDue();
+    if (const auto next = m_schedule.nextFireTime(m_zone))
         m_timer.start(*next);
     else
         m_timer.stop();

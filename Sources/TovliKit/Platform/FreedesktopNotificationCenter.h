@@ -42,6 +42,11 @@ public:
     void add(const Request& request, AddHandler done) override;
     void removePendingRequests(const QStringList& identifiers) override;
     void getPendingRequests(PendingHandler done) override;
+    // One write of the pending file for the whole batch.
+    void updatePendingRequests(
+        const QStringList& removed, const std::vector<Request>& requests, AddHandler done) override;
+
+    const NotificationSchedule& schedule() const { return m_schedule; }
 
     // Fires what is due and sets the wake-up for the next request. Runs by itself on the
     // wall clock, after resume and after clock or zone changes.
@@ -58,10 +63,13 @@ private:
     };
 
     void show(const Request& request);
+    void showDue();
     void later(std::function<void()> work);
-    QTimeZone zone() const;
 
     QDBusConnection m_bus;
+    // The machine's zone, looked up once and again only when it changes: asking the system
+    // reads its zone files.
+    QTimeZone m_zone;
     NotificationSchedule m_schedule;
     std::vector<Category> m_categories;
     WallClockTimer m_timer;

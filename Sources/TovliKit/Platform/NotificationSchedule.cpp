@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -81,8 +83,9 @@ void NotificationSchedule::load()
     }
 }
 
-std::optional<QString> NotificationSchedule::write(const std::vector<Request>& requests) const
+std::optional<QString> NotificationSchedule::write(const std::vector<Request>& requests)
 {
+    ++m_writes;
     QJsonArray pending;
     for (const Request& request : requests)
         pending.append(toJson(request));
@@ -114,6 +117,40 @@ std::optional<QString> NotificationSchedule::add(const Request& request)
     return std::nullopt;
 }
 
+std::optional<QString> NotificationSchedule::apply(
+    const QStringList& removed, const std::vector<Request>& requests)
+{
+    const QSet<QString> gone(removed.begin(), removed.end());
+    std::vector<Request> next;
+    next.reserve(m_pending.size() + requests.size());
+    QHash<QString, size_t> at;
+    for (const Request& request : m_pending) {
+        if (gone.contains(request.identifier))
+            continue;
+        at.insert(request.identifier, next.size());
+        next.push_back(request);
+    }
+    bool changed = next.size() != m_pending.size();
+    for (const Request& request : requests) {
+        const auto same = at.constFind(request.identifier);
+        if (same == at.constEnd()) {
+            at.insert(request.identifier, next.size());
+            next.push_back(request);
+            changed = true;
+        } else if (!(next[*same] == request)) {
+            next[*same] = request;
+            changed = true;
+        }
+    }
+    // A re-sync that finds everything in place leaves the file alone.
+    if (!changed)
+        return std::nullopt;
+    if (auto error = write(next))
+        return error;
+    m_pending = std::move(next);
+    return std::nullopt;
+}
+
 void NotificationSchedule::remove(const QStringList& identifiers)
 {
     const auto gone = std::remove_if(m_pending.begin(), m_pending.end(),
@@ -128,21 +165,30 @@ void NotificationSchedule::remove(const QStringList& identifiers)
 std::vector<NotificationSchedule::Request> NotificationSchedule::takeDue(
     const QDateTime& now, const QTimeZone& zone)
 {
+    // Compared as instants, each taken once: a local-time value would consult the C
+    // library's zone (and its file) in every comparison.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    std::vector<std::pair<qint64, size_t>> dueAt;
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        const qint64 at = fireTime(m_pending[i].trigger, zone).toMSecsSinceEpoch();
+        if (at <= nowMs)
+            dueAt.emplace_back(at, i);
+    }
+    if (dueAt.empty())
+        return {};
+    std::stable_sort(
+        dueAt.begin(), dueAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Request> due;
+    std::vector<bool> taken(m_pending.size(), false);
+    for (const auto& [at, i] : dueAt) {
+        due.push_back(m_pending[i]);
+        taken[i] = true;
+    }
     std::vector<Request> rest;
-    for (Request& request : m_pending) {
-        if (fireTime(request.trigger, zone) <= now)
-            due.push_back(std::move(request));
-        else
-            rest.push_back(std::move(request));
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        if (!taken[i])
+            rest.push_back(std::move(m_pending[i]));
     }
-    if (due.empty()) {
-        m_pending = std::move(rest);
-        return due;
-    }
-    std::stable_sort(due.begin(), due.end(), [&](const Request& a, const Request& b) {
-        return fireTime(a.trigger, zone) < fireTime(b.trigger, zone);
-    });
     m_pending = std::move(rest);
     // Written before delivery: a crash while showing them must not show them twice.
     if (auto error = write(m_pending))
@@ -153,10 +199,14 @@ std::vector<NotificationSchedule::Request> NotificationSchedule::takeDue(
 std::optional<QDateTime> NotificationSchedule::nextFireTime(const QTimeZone& zone) const
 {
     std::optional<QDateTime> soonest;
+    qint64 soonestMs = 0;
     for (const Request& request : m_pending) {
         const QDateTime at = fireTime(request.trigger, zone);
-        if (!soonest || at < *soonest)
+        const qint64 atMs = at.toMSecsSinceEpoch();
+        if (!soonest || atMs < soonestMs) {
             soonest = at;
+            soonestMs = atMs;
+        }
     }
     return soonest;
 }

@@ -26,6 +26,10 @@ public:
     // changes and the reason is returned.
     std::optional<QString> add(const Request& request);
     void remove(const QStringList& identifiers);
+    // Removes the requests named in `removed`, then adds or replaces each of `requests`, and
+    // writes the file once, whatever their number. On a write failure nothing changes and
+    // the reason is returned.
+    std::optional<QString> apply(const QStringList& removed, const std::vector<Request>& requests);
 
     // Takes out the requests whose minute has begun in `zone` at `now`, soonest first, and
     // writes the file, so that each fires once.
@@ -38,10 +42,14 @@ public:
     static QDateTime fireTime(
         const UserNotificationCenter::Trigger& trigger, const QTimeZone& zone);
 
+    // How often this object has written the file.
+    int writes() const { return m_writes; }
+
 private:
     void load();
-    std::optional<QString> write(const std::vector<Request>& requests) const;
+    std::optional<QString> write(const std::vector<Request>& requests);
 
     QString m_filePath;
     std::vector<Request> m_pending;
+    int m_writes = 0;
 };

@@ -86,6 +86,11 @@ public:
     virtual void add(const Request& request, AddHandler done) = 0;
     virtual void removePendingRequests(const QStringList& identifiers) = 0;
     virtual void getPendingRequests(PendingHandler done) = 0;
+    // Many changes as one, in this order: removes the requests named in `removed`, then adds
+    // or replaces each of `requests`. The answer carries the first reason a change failed.
+    // This one makes them one by one; a centre that stores its requests does better.
+    virtual void updatePendingRequests(
+        const QStringList& removed, const std::vector<Request>& requests, AddHandler done);
 
 Q_SIGNALS:
     void responseReceived(const UserNotificationCenter::Response& response);

@@ -206,7 +206,11 @@ void BoardModel::setNow(const QDateTime& now)
     // Held in the board's zone: every classification compares it with stored days, and a
     // local-time value would make each comparison consult the system's zone files.
     m_now = now.toTimeZone(m_timeZone);
-    invalidateGrouping();
+    const std::pair<QDate, QTimeZone> day { isoCalendar().date(m_now), m_timeZone };
+    if (m_nowDay != day) {
+        m_nowDay = day;
+        invalidateGrouping();
+    }
     Q_EMIT nowChanged();
     Q_EMIT tasksChanged();
 }

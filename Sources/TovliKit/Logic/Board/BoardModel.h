@@ -200,6 +200,9 @@ private:
     std::optional<QUuid> m_selectedCategoryId;
     bool m_compactRows = false;
     QDateTime m_now;
+    // The day and zone the columns were last grouped for: the columns follow the day, not
+    // the minute, so a new now on the same day regroups nothing.
+    std::optional<std::pair<QDate, QTimeZone>> m_nowDay;
     bool m_showDone = false;
     bool m_doneHovered = false;
     bool m_updateAvailable = false;

@@ -108,21 +108,27 @@ void ReminderScheduler::schedule(Step step)
             self->finish(step);
             return;
         }
-        const QDateTime local = self->m_calendar().local(step.reminderAt);
-        UserNotificationCenter::Request request;
-        request.identifier = step.id;
-        request.content.title = step.title.isEmpty() ? QStringLiteral("提醒") : step.title;
-        request.content.body = step.listName;
-        request.content.defaultSound = true;
-        request.content.categoryIdentifier = categoryId;
-        request.content.userInfo.insert(QStringLiteral("taskId"), step.id);
-        request.trigger = { local.date(), local.time().hour(), local.time().minute() };
-
+        const auto next = self->request(step, self->m_calendar());
         self->m_center.removePendingRequests({ step.id });
         self->finish(step);
         // A failed add is not retried: the next sync of the task schedules it again.
-        self->m_center.add(request, [](const std::optional<QString>&) {});
+        self->m_center.add(next, [](const std::optional<QString>&) {});
     });
+}
+
+UserNotificationCenter::Request ReminderScheduler::request(
+    const Step& step, const Calendar& calendar) const
+{
+    const QDateTime local = calendar.local(step.reminderAt);
+    UserNotificationCenter::Request request;
+    request.identifier = step.id;
+    request.content.title = step.title.isEmpty() ? QStringLiteral("提醒") : step.title;
+    request.content.body = step.listName;
+    request.content.defaultSound = true;
+    request.content.categoryIdentifier = categoryId;
+    request.content.userInfo.insert(QStringLiteral("taskId"), step.id);
+    request.trigger = { local.date(), local.time().hour(), local.time().minute() };
+    return request;
 }
 
 bool ReminderScheduler::isCurrent(const Step& step) const
@@ -143,6 +149,16 @@ void ReminderScheduler::removeNow(const QString& id)
     m_center.removePendingRequests({ id });
 }
 
+// One re-sync on its way: the steps of the tasks that qualify, the requests of those that do
+// not, and the two answers it waits for.
+struct ReminderScheduler::Resync {
+    std::vector<Step> steps;
+    // Removals carry a token too: a sync or delete of the task meanwhile has the last word.
+    std::vector<Step> removals;
+    std::optional<bool> allowed;
+    std::optional<QStringList> stale;
+};
+
 void ReminderScheduler::syncAll(ModelContext& context)
 {
     std::vector<TaskItem*> tasks;
@@ -153,15 +169,32 @@ void ReminderScheduler::syncAll(ModelContext& context)
         return;
     }
 
+    // The same rule as sync(), with the clock read once.
+    auto resync = std::make_shared<Resync>();
+    const QDateTime now = Clock::now();
     std::unordered_set<QString> known;
     for (const TaskItem* task : tasks) {
         known.insert(task->idText());
-        if (task->reminderAt())
-            sync(*task);
+        const std::optional<QDateTime> reminderAt = task->reminderAt();
+        if (!reminderAt)
+            continue;
+        Step step;
+        step.token = ++m_nextToken;
+        step.id = task->idText();
+        m_newestStep[step.id] = step.token;
+        if (task->completed() || *reminderAt <= now) {
+            resync->removals.push_back(std::move(step));
+            continue;
+        }
+        step.title = task->title().trimmed();
+        if (const TaskCategory* list = task->category())
+            step.listName = list->name();
+        step.reminderAt = *reminderAt;
+        resync->steps.push_back(std::move(step));
     }
 
     QPointer<ReminderScheduler> self(this);
-    m_center.getPendingRequests([self, known = std::move(known)](
+    m_center.getPendingRequests([self, resync, known = std::move(known)](
                                     const std::vector<UserNotificationCenter::Request>& pending) {
         if (!self)
             return;
@@ -170,9 +203,48 @@ void ReminderScheduler::syncAll(ModelContext& context)
             if (parseTaskId(request.identifier) && !known.contains(request.identifier))
                 stale.append(request.identifier);
         }
-        if (!stale.isEmpty())
-            self->m_center.removePendingRequests(stale);
+        resync->stale = stale;
+        if (resync->allowed)
+            self->finishResync(*resync);
     });
+    // Nothing to schedule: nobody is asked for permission.
+    if (resync->steps.empty()) {
+        resync->allowed = false;
+        return;
+    }
+    requestAuthorizationIfNeeded([self, resync](bool allowed) {
+        if (!self)
+            return;
+        resync->allowed = allowed;
+        if (resync->stale)
+            self->finishResync(*resync);
+    });
+}
+
+void ReminderScheduler::finishResync(const Resync& resync)
+{
+    QStringList removed;
+    for (const Step& removal : resync.removals) {
+        if (isCurrent(removal)) {
+            finish(removal);
+            removed.append(removal.id);
+        }
+    }
+    removed += *resync.stale;
+    std::vector<UserNotificationCenter::Request> requests;
+    const Calendar calendar = m_calendar();
+    for (const Step& step : resync.steps) {
+        if (!isCurrent(step))
+            continue;
+        // Without permission nothing is added, and a request already pending stays.
+        if (*resync.allowed)
+            requests.push_back(request(step, calendar));
+        finish(step);
+    }
+    if (removed.isEmpty() && requests.empty())
+        return;
+    // A failed add is not retried: the next sync of the task schedules it again.
+    m_center.updatePendingRequests(removed, requests, [](const std::optional<QString>&) {});
 }
 
 void ReminderScheduler::cancel(const QUuid& taskId)

@@ -46,7 +46,9 @@ public:
     void requestAuthorizationIfNeeded(std::function<void(bool)> done);
     // Brings the task's pending request in line with it; the scheduling finishes later.
     void sync(const TaskItem& task) override;
-    // Syncs every task with a reminder time, then removes requests no stored task names.
+    // Syncs every task with a reminder time, then removes requests no stored task names. The
+    // whole pass reaches the centre as one change, once permission and the pending list are
+    // known.
     void syncAll(ModelContext& context);
     void cancel(const QUuid& taskId);
     // The board's delete path: the request goes, and no waiting step may bring it back.
@@ -64,8 +66,12 @@ private:
         QDateTime reminderAt;
     };
 
+    struct Resync;
+
     void removeNow(const QString& id);
     void schedule(Step step);
+    UserNotificationCenter::Request request(const Step& step, const Calendar& calendar) const;
+    void finishResync(const Resync& resync);
     bool isCurrent(const Step& step) const;
     void finish(const Step& step);
 

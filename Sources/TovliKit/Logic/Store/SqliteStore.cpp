@@ -93,8 +93,9 @@ QString sqliteText(sqlite3* db)
 // three times cheaper to build than local times, which dominates opening a large store.
 QDateTime dateFromColumn(sqlite3_stmt* statement, int column)
 {
-    return QDateTime::fromMSecsSinceEpoch(
-        sqlite3_column_int64(statement, column), QTimeZone::utc());
+    // The UTC spec, not a UTC zone object: it needs no allocation of its own, which adds up
+    // over a store of many tasks.
+    return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), Qt::UTC);
 }
 
 std::optional<QDateTime> optionalDate(sqlite3_stmt* statement, int column)

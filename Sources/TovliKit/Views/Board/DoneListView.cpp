@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -32,6 +33,16 @@ QFont strikeFont()
     return font;
 }
 
+// Every row is one line high.
+int rowHeight()
+{
+    const int text = int(std::ceil(QFontMetricsF(strikeFont()).height()));
+    return std::max(text, int(TaskCheckbox::side)) + 2 * rowVerticalPadding;
+}
+
+// Rows are built for what the list shows and this many rows above and below it.
+constexpr int builtBeyondView = 8;
+
 } // namespace
 
 // One completed task: its ticked checkbox and its struck-through title on one line. The
@@ -39,8 +50,9 @@ QFont strikeFont()
 class DoneListView::Row : public QWidget
 {
 public:
-    Row(TaskItem* task, DoneListView* list)
-        : m_task(task)
+    Row(TaskItem* task, DoneListView* list, QWidget* parent)
+        : QWidget(parent)
+        , m_task(task)
         , m_list(list)
         , m_checkbox(new TaskCheckbox(this))
     {
@@ -50,8 +62,7 @@ public:
             if (m_task && m_list->onToggle)
                 m_list->onToggle(m_task);
         };
-        const int text = int(std::ceil(QFontMetricsF(strikeFont()).height()));
-        setFixedHeight(std::max(text, int(TaskCheckbox::side)) + 2 * rowVerticalPadding);
+        setFixedHeight(rowHeight());
         connect(task, &TaskItem::changed, this, qOverload<>(&QWidget::update));
     }
 
@@ -137,11 +148,10 @@ DoneListView::DoneListView(QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QWidget;
     m_rows->setAutoFillBackground(false);
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rows);
+    m_rows->installEventFilter(this);
+    connect(
+        m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DoneListView::ensureRows);
     // The popover's glass shows through the list (setWidget() turns the fill on).
     m_rows->setAutoFillBackground(false);
     column->addWidget(m_scroll);
@@ -153,20 +163,16 @@ DoneListView::~DoneListView() = default;
 
 void DoneListView::setTasks(const std::vector<TaskItem*>& tasks)
 {
-    for (Row* row : m_rowWidgets) {
-        m_rowsLayout->removeWidget(row);
+    for (const auto& [index, row] : m_built) {
         row->hide();
         // A checkbox of this row may be the one whose click brought us here.
         row->deleteLater();
     }
-    m_rowWidgets.clear();
-    int height = 0;
-    for (TaskItem* task : tasks) {
-        auto* row = new Row(task, this);
-        m_rowsLayout->insertWidget(int(m_rowWidgets.size()), row);
-        m_rowWidgets.push_back(row);
-        height += row->height();
-    }
+    m_built.clear();
+    m_tasks.assign(tasks.begin(), tasks.end());
+    // A list of thousands builds only the rows in sight; the rest is height to scroll.
+    const int height = int(tasks.size()) * rowHeight();
+    m_rows->setMinimumHeight(height);
     m_count->setText(QString::number(tasks.size()));
     m_empty->setVisible(tasks.empty());
     m_scroll->setVisible(!tasks.empty());
@@ -175,8 +181,45 @@ void DoneListView::setTasks(const std::vector<TaskItem*>& tasks)
     if (QLayout* own = layout())
         own->activate();
     adjustSize();
+    ensureRows();
     if (QWidget* window = this->window(); window != this && window->isVisible())
         window->adjustSize();
+}
+
+void DoneListView::ensureRows()
+{
+    const int step = rowHeight();
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int first = std::max(0, top / step - builtBeyondView);
+    const int last
+        = std::min(int(m_tasks.size()) - 1, (top + m_scroll->height()) / step + builtBeyondView);
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        if (it->first < first || it->first > last) {
+            it->second->hide();
+            it->second->deleteLater();
+            it = m_built.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int index = first; index <= last; ++index) {
+        if (m_built.count(index) || !m_tasks[size_t(index)])
+            continue;
+        auto* row = new Row(m_tasks[size_t(index)], this, m_rows);
+        row->setGeometry(0, index * step, m_rows->width(), step);
+        row->show();
+        m_built.emplace(index, row);
+    }
+}
+
+bool DoneListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rows && event->type() == QEvent::Resize) {
+        for (const auto& [index, row] : m_built)
+            row->resize(m_rows->width(), row->height());
+        ensureRows();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString DoneListView::countText() const
@@ -191,17 +234,19 @@ bool DoneListView::emptyTextShown() const
 
 int DoneListView::rowCount() const
 {
-    return int(m_rowWidgets.size());
+    return int(m_tasks.size());
 }
 
 QWidget* DoneListView::row(int index) const
 {
-    return index >= 0 && index < rowCount() ? m_rowWidgets[size_t(index)] : nullptr;
+    const auto found = m_built.find(index);
+    return found != m_built.end() ? found->second : nullptr;
 }
 
 TaskCheckbox* DoneListView::checkbox(int index) const
 {
-    return index >= 0 && index < rowCount() ? m_rowWidgets[size_t(index)]->checkbox() : nullptr;
+    const auto found = m_built.find(index);
+    return found != m_built.end() ? found->second->checkbox() : nullptr;
 }
 
 void DoneListView::openMenu(TaskItem* task, const QPoint& globalPos)

@@ -5,17 +5,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
 class TaskCheckbox;
 class TaskItem;
 
 // The done list in the completed button's popover: a header with the count, then every
 // completed task in the order the board gives, each with a ticked checkbox that reopens it
-// and a menu that deletes it. It changes nothing itself.
+// and a menu that deletes it. Rows are built for what is in sight. It changes nothing itself.
 class DoneListView : public QWidget
 {
     Q_OBJECT
@@ -38,20 +38,25 @@ public:
     bool emptyTextShown() const;
     QScrollArea* scrollArea() const { return m_scroll; }
     int rowCount() const;
+    // The row and its checkbox, while built (in sight or near it).
     QWidget* row(int index) const;
     TaskCheckbox* checkbox(int index) const;
     // The row menu while it is open.
     QMenu* rowMenu() const { return m_menu; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Row;
     void openMenu(TaskItem* task, const QPoint& globalPos);
+    void ensureRows();
 
     QLabel* m_count;
     QLabel* m_empty;
     QScrollArea* m_scroll;
     QWidget* m_rows;
-    QVBoxLayout* m_rowsLayout;
-    std::vector<Row*> m_rowWidgets;
+    std::vector<QPointer<TaskItem>> m_tasks;
+    std::map<int, Row*> m_built;
     QPointer<QMenu> m_menu;
 };

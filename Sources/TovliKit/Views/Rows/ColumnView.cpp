@@ -12,6 +12,7 @@
 #include "TovliFont.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -103,6 +104,10 @@ ColumnView::~ColumnView()
 
 void ColumnView::setInputs(const Inputs& inputs)
 {
+    // The board hands the same inputs on many occasions; a task's own changes arrive through
+    // its row and its watch.
+    if (m_hasInputs && inputs == m_inputs)
+        return;
     const bool scrollReset = m_hasInputs && inputs.scrollResetKey != m_inputs.scrollResetKey;
     if (inputs.compact != m_inputs.compact)
         m_heights.clear();
@@ -132,7 +137,11 @@ QString ColumnView::countText() const
 
 void ColumnView::watchTasks()
 {
+    // Only measured tasks are watched (see rowHeight()); tasks that left the column go.
+    if (m_taskWatches.isEmpty())
+        return;
     QSet<TaskItem*> current;
+    current.reserve(qsizetype(m_inputs.tasks.size()));
     for (TaskItem* task : m_inputs.tasks)
         current.insert(task);
     for (auto it = m_taskWatches.begin(); it != m_taskWatches.end();) {
@@ -143,15 +152,6 @@ void ColumnView::watchTasks()
         } else {
             ++it;
         }
-    }
-    for (TaskItem* task : current) {
-        if (m_taskWatches.contains(task))
-            continue;
-        // A row not built yet still needs its new height: forget it and lay out soon.
-        m_taskWatches.insert(task, connect(task, &TaskItem::changed, this, [this, task] {
-            m_heights.remove(task);
-            scheduleRelayout();
-        }));
     }
 }
 
@@ -172,15 +172,28 @@ double ColumnView::clockSeconds() const
     return double(m_clock.nsecsElapsed()) / 1e9;
 }
 
-double ColumnView::rowHeight(TaskItem* task, int width)
+double ColumnView::rowHeight(
+    TaskItem* task, int width, const QDateTime& now, const Calendar& calendar)
 {
     const auto found = m_heights.constFind(task);
     if (found != m_heights.constEnd() && found->first == width)
         return found->second;
-    const double h = TaskRowLayout::heightFor(
-        *task, width, m_inputs.compact, Clock::now(), Calendar::current());
+    const double h = TaskRowLayout::heightFor(*task, width, m_inputs.compact, now, calendar);
     m_heights.insert(task, { width, h });
+    if (!m_taskWatches.contains(task)) {
+        // A row not built yet still needs its new height: forget it and lay out soon.
+        m_taskWatches.insert(task, connect(task, &TaskItem::changed, this, [this, task] {
+            m_heights.remove(task);
+            scheduleRelayout();
+        }));
+    }
     return h;
+}
+
+double ColumnView::nearBottom() const
+{
+    // A viewport's height below what is on screen, as ensureRows() builds them.
+    return m_scroll->verticalScrollBar()->value() + 2.0 * std::max(1, height());
 }
 
 void ColumnView::scheduleRelayout()
@@ -191,16 +204,15 @@ void ColumnView::scheduleRelayout()
 void ColumnView::relayout()
 {
     m_relayoutSoon.stop();
+    const QScopedValueRollback<bool> inRelayout(m_inRelayout, true);
     TaskItem* dragged = draggedTask();
     const std::optional<BoardDragState::DropTarget> target
         = m_dragState ? m_dragState->target() : std::nullopt;
     m_entries = ColumnEntry::entries(m_inputs.tasks, m_inputs.bucket, dragged, target);
     const QString dragKey
         = ColumnEntry::dragKey(m_dragState ? m_dragState->draggingId() : std::nullopt, target);
-    QStringList taskIds;
-    taskIds.reserve(int(m_inputs.tasks.size()));
-    for (const TaskItem* task : m_inputs.tasks)
-        taskIds.append(task->idText());
+    // Tasks by identity: their id texts are made only for rows that need them.
+    const std::vector<const TaskItem*> taskIds(m_inputs.tasks.begin(), m_inputs.tasks.end());
 
     // Which change animates: a new drag situation on the drag spring, a new order of tasks on
     // the list spring; anything else (a width, an edited title) lays out at once.
@@ -219,18 +231,32 @@ void ColumnView::relayout()
     const int width = this->width();
     const double now = clockSeconds();
     double y = m_header->chromeHeight() + headerListSpacing;
+    // Rows down to a viewport below the screen are measured; those further down stand in
+    // with the mean height of the measured ones until they come near, so a long column
+    // costs what is shown.
+    const QDateTime clockNow = Clock::now();
+    const Calendar calendar = Calendar::current();
+    const double measureBottom = nearBottom();
+    double measuredSum = 0;
+    int measuredCount = 0;
 
     std::vector<Slot> next;
     next.reserve(m_entries.size());
-    QHash<QString, int> previous;
+    // A slot is its task's, or the ghost's (one per column at most).
+    const auto key = [](const ColumnEntry& entry) {
+        return QPair<const TaskItem*, bool>(
+            entry.kind == ColumnEntry::Kind::ghost ? nullptr : entry.task,
+            entry.kind == ColumnEntry::Kind::ghost);
+    };
+    QHash<QPair<const TaskItem*, bool>, int> previous;
+    previous.reserve(qsizetype(m_slots.size()));
     for (int i = 0; i < int(m_slots.size()); ++i)
-        previous.insert(m_slots[i].entry.id(), i);
+        previous.insert(key(m_slots[i].entry), i);
     std::vector<bool> kept(m_slots.size(), false);
 
     for (const ColumnEntry& entry : m_entries) {
-        const QString id = entry.id();
         Slot slot;
-        const auto found = previous.constFind(id);
+        const auto found = previous.constFind(key(entry));
         if (found != previous.constEnd()) {
             slot = m_slots[*found];
             kept[*found] = true;
@@ -244,7 +270,17 @@ void ColumnView::relayout()
             }
         }
         slot.entry = entry;
-        slot.height = rowHeight(entry.task, width);
+        const auto known = m_heights.constFind(entry.task);
+        if (std::min(slot.shownY, y) <= measureBottom
+            || (known != m_heights.constEnd() && known->first == width)) {
+            slot.height = rowHeight(entry.task, width, clockNow, calendar);
+            slot.measured = true;
+            measuredSum += slot.height;
+            ++measuredCount;
+        } else {
+            slot.height = measuredCount > 0 ? measuredSum / measuredCount : 44;
+            slot.measured = false;
+        }
         if (slot.toY != y) {
             if (spring) {
                 slot.fromY = slot.shownY;
@@ -357,7 +393,7 @@ void ColumnView::ensureRows()
     const int scrollY = m_scroll->verticalScrollBar()->value();
     const int viewHeight = std::max(1, height());
     const double top = scrollY - viewHeight;
-    const double bottom = scrollY + 2.0 * viewHeight;
+    const double bottom = nearBottom();
     for (Slot& slot : m_slots) {
         if (slot.row)
             continue;
@@ -365,6 +401,11 @@ void ColumnView::ensureRows()
         const double b = std::max(slot.shownY, slot.toY) + slot.height;
         if (b < top || a > bottom)
             continue;
+        // Scrolled near rows whose height is an estimate: measure them first.
+        if (!slot.measured && !m_inRelayout) {
+            relayout();
+            return;
+        }
         slot.row = new TaskRowView(m_content);
         connect(slot.row, &TaskRowView::contentChanged, this, [this, row = slot.row] {
             m_heights.remove(row->task());
@@ -550,6 +591,14 @@ QList<TaskRowFrame> ColumnView::rowFrames(const QWidget* board) const
             continue;
         const QRectF inViewport(
             0, std::round(slot.shownY) - scrollY, m_content->width(), slot.height);
+        if (inViewport.top() >= visible.bottom()) {
+            // The first row below what is shown: a line on the bottom edge, which no pick finds.
+            const QRectF edge(inViewport.left(), visible.bottom(), inViewport.width(), 0);
+            frames.append({ slot.entry.task->id(), m_inputs.bucket,
+                QRectF(QRectF(mapToBoard(m_scroll->viewport(), edge, board)).topLeft(),
+                    QSizeF(inViewport.width(), 0)) });
+            break;
+        }
         const QRectF shown = inViewport.intersected(visible);
         if (shown.isEmpty())
             continue;

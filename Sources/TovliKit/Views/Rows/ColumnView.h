@@ -23,6 +23,7 @@
 #include <vector>
 
 class BoardFrameCollector;
+class Calendar;
 class ColumnHeader;
 class HeaderBand;
 class QScrollArea;
@@ -58,6 +59,8 @@ public:
         bool compact = false;
         // A change (not the first value) scrolls the list back to its top.
         QString scrollResetKey;
+
+        bool operator==(const Inputs&) const = default;
     };
 
     // Reads the shared drag state (not owned) and follows its changes.
@@ -79,7 +82,9 @@ public:
 
     // Reports the list area and every real row in the board's coordinates. A row partly under
     // the header is reported with that part cut off, a row out of sight not at all, so picking
-    // a row never finds one the user cannot see.
+    // a row never finds one the user cannot see; only the first row below the visible part
+    // stands as a line on its bottom edge, so that a drop over the lower half of the last
+    // visible row lands next to that row, not at the column's end.
     void reportFrames(BoardFrameCollector& collector, const QWidget* board) const;
     ColumnFrame columnFrame(const QWidget* board) const;
     QList<TaskRowFrame> rowFrames(const QWidget* board) const;
@@ -112,6 +117,9 @@ private:
         ColumnEntry entry;
         TaskRowView* row = nullptr;
         double height = 0;
+        // False while the height is an estimate: rows far below what is shown are measured
+        // when they come near.
+        bool measured = false;
         double shownY = 0;
         double fromY = 0;
         double toY = 0;
@@ -132,7 +140,9 @@ private:
 
     void relayout();
     void scheduleRelayout();
-    double rowHeight(TaskItem* task, int width);
+    double rowHeight(TaskItem* task, int width, const QDateTime& now, const Calendar& calendar);
+    // The bottom of the band in which rows are built (and measured), in content coordinates.
+    double nearBottom() const;
     void ensureRows();
     void configureRow(Slot& slot);
     void placeRow(Slot& slot);
@@ -156,12 +166,13 @@ private:
 
     std::vector<ColumnEntry> m_entries;
     QString m_dragKey;
-    QStringList m_taskIds;
+    std::vector<const TaskItem*> m_taskIds;
     std::vector<Slot> m_slots;
     QList<Leaving> m_leaving;
     QHash<const TaskItem*, QPair<int, double>> m_heights;
     QHash<TaskItem*, QMetaObject::Connection> m_taskWatches;
     bool m_laidOut = false;
+    bool m_inRelayout = false;
 
     QElapsedTimer m_clock;
     QTimer m_ticker;

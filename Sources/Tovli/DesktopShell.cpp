@@ -1,0 +1,32 @@
+#include "DesktopShell.h"
+
+#include "BoardModel.h"
+#include "BoardView.h"
+#include "DesktopSystemEvents.h"
+#include "GlobalHotKey.h"
+#include "SystemTrayItem.h"
+
+DesktopShell::DesktopShell(QStringList arguments)
+    : m_arguments(std::move(arguments))
+    , m_systemEvents(DesktopSystemEvents::create())
+{ }
+
+AppDelegate::Services DesktopShell::services()
+{
+    AppDelegate::Services services;
+    services.notifications = &m_notifications;
+    services.systemEvents = m_systemEvents.get();
+    services.seams = &m_seams;
+    services.boardContent = [this](ModelContext& container, ReminderSink& reminders) {
+        auto* board = new BoardView(container, reminders, m_arguments);
+        QObject::connect(m_systemEvents.get(), &SystemEvents::dayChanged, &board->model(),
+            &BoardModel::calendarDayChanged);
+        return board;
+    };
+    services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };
+    services.makeHotKey = [](std::function<void()> onFire) {
+        return std::make_unique<GlobalHotKey>(
+            Qt::AltModifier | Qt::Key_J, std::move(onFire), GlobalHotKey::platformBackend());
+    };
+    return services;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "AppDelegate.h"
+#include "ApplicationSeams.h"
+#include "FreedesktopNotificationCenter.h"
+#include "SystemEvents.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The desktop parts the program's delegate runs with: the notification layer, the system's
+// events, the shell's seams, the board as content, the tray item and the hot key. Outlives
+// the delegate it serves.
+class DesktopShell
+{
+public:
+    explicit DesktopShell(QStringList arguments);
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+
+    AppDelegate::Services services();
+
+private:
+    QStringList m_arguments;
+    FreedesktopNotificationCenter m_notifications;
+    std::unique_ptr<SystemEvents> m_systemEvents;
+    ApplicationSeams m_seams;
+};
