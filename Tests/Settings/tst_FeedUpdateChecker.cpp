@@ -1,5 +1,5 @@
 #include "AppcastFeed.h"
-#include "FeedServer.h"
+#include "AppcastText.h"
 #include "FeedUpdateChecker.h"
 #include "TestRegistry.h"
 
@@ -7,8 +7,10 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(FeedServer::Reply)
+Q_DECLARE_METATYPE(LocalHttpServer::Answer)
 Q_DECLARE_METATYPE(UpdateCheckResult)
+
+using Answer = LocalHttpServer::Answer;
 
 namespace {
 
@@ -51,63 +53,64 @@ private Q_SLOTS:
     void feedTextLosesItsControlCharacters();
 
 private:
-    std::unique_ptr<FeedServer> m_server;
+    std::unique_ptr<LocalHttpServer> m_server;
 };
 
 void TestFeedUpdateChecker::initTestCase()
 {
-    m_server = std::make_unique<FeedServer>();
-    QVERIFY(m_server->isListening());
+    m_server = std::make_unique<LocalHttpServer>();
+    QVERIFY(m_server->start());
 }
 
 void TestFeedUpdateChecker::replies_data()
 {
-    QTest::addColumn<FeedServer::Reply>("reply");
+    QTest::addColumn<Answer>("reply");
     QTest::addColumn<QString>("installed");
     QTest::addColumn<UpdateCheckResult>("expected");
     const QByteArray page = "https://tovli.example/releases/0.2.0";
-    QTest::newRow("found") << FeedServer::Reply { 200, appcast("0.2.0", page) } << "0.1.0"
+    QTest::newRow("found") << feedAnswer(200, appcast("0.2.0", page)) << "0.1.0"
                            << UpdateCheckResult::found("0.2.0", QUrl(QString::fromLatin1(page)));
     QTest::newRow("found, page not https")
-        << FeedServer::Reply { 200, appcast("0.2.0", "http://tovli.example/releases") } << "0.1.0"
+        << feedAnswer(200, appcast("0.2.0", "http://tovli.example/releases")) << "0.1.0"
         << UpdateCheckResult::found("0.2.0", std::nullopt);
     QTest::newRow("found, script page")
-        << FeedServer::Reply { 200, appcast("0.2.0", "javascript:alert(1)") } << "0.1.0"
+        << feedAnswer(200, appcast("0.2.0", "javascript:alert(1)")) << "0.1.0"
         << UpdateCheckResult::found("0.2.0", std::nullopt);
-    QTest::newRow("none: same version") << FeedServer::Reply { 200, appcast("0.1.0", page) }
-                                        << "0.1.0" << UpdateCheckResult::none();
-    QTest::newRow("none: older") << FeedServer::Reply { 200, appcast("0.0.9", page) } << "0.1.0"
+    QTest::newRow("none: same version")
+        << feedAnswer(200, appcast("0.1.0", page)) << "0.1.0" << UpdateCheckResult::none();
+    QTest::newRow("none: older") << feedAnswer(200, appcast("0.0.9", page)) << "0.1.0"
                                  << UpdateCheckResult::none();
-    QTest::newRow("none: pre-release of the installed one") << FeedServer::Reply { 200,
-        appcast("0.2.0-beta.1", page) } << "0.2.0" << UpdateCheckResult::none();
+    QTest::newRow("none: pre-release of the installed one")
+        << feedAnswer(200, appcast("0.2.0-beta.1", page)) << "0.2.0" << UpdateCheckResult::none();
     QTest::newRow("found: the release after its pre-release")
-        << FeedServer::Reply { 200, appcast("0.2.0", page) } << "0.2.0-beta.1"
+        << feedAnswer(200, appcast("0.2.0", page)) << "0.2.0-beta.1"
         << UpdateCheckResult::found("0.2.0", QUrl(QString::fromLatin1(page)));
-    QTest::newRow("malformed XML") << FeedServer::Reply { 200, "<rss><channel><item>" } << "0.1.0"
+    QTest::newRow("malformed XML") << feedAnswer(200, "<rss><channel><item>") << "0.1.0"
                                    << UpdateCheckResult::aborted("更新信息无法读取");
     QTest::newRow("oversized reply")
-        << FeedServer::Reply { 200, QByteArray(200 * 1024, 'x') } << "0.1.0"
+        << feedAnswer(200, QByteArray(200 * 1024, 'x')) << "0.1.0"
         << UpdateCheckResult::aborted(FeedUpdateChecker::tooLargeReason);
-    QTest::newRow("redirect to http") << FeedServer::Reply {
-        302, {}, "Location: " + m_server->url("/elsewhere").toEncoded() + "\r\n"
-    } << "0.1.0" << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
-    QTest::newRow("slow reply") << FeedServer::Reply { 200, {}, {}, true } << "0.1.0"
+    QTest::newRow("redirect to http")
+        << Answer::redirect(302, m_server->url("/elsewhere")) << "0.1.0"
+        << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
+    QTest::newRow("slow reply") << Answer::held() << "0.1.0"
                                 << UpdateCheckResult::aborted(FeedUpdateChecker::timeoutReason);
-    QTest::newRow("server error") << FeedServer::Reply { 500, "oops" } << "0.1.0"
+    QTest::newRow("server error") << feedAnswer(500, "oops") << "0.1.0"
                                   << UpdateCheckResult::aborted({});
 }
 
 void TestFeedUpdateChecker::replies()
 {
-    QFETCH(FeedServer::Reply, reply);
+    QFETCH(Answer, reply);
     QFETCH(QString, installed);
     QFETCH(UpdateCheckResult, expected);
     const QString path
         = QStringLiteral("/feed-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
-    m_server->route(QUrl(path).toEncoded(QUrl::FullyEncoded), reply);
-    m_server->route(QStringLiteral("/elsewhere"), { 200, appcast("9.0", "https://tovli.example") });
-    FeedUpdateChecker checker(m_server->url(QUrl(path).toEncoded(QUrl::FullyEncoded)),
-        *ReleaseVersion::parse(installed), testOptions(), nullptr);
+    const QByteArray target = QUrl(path).toEncoded(QUrl::FullyEncoded);
+    m_server->answerAt(target, reply);
+    m_server->answerAt("/elsewhere", feedAnswer(200, appcast("9.0", "https://tovli.example")));
+    FeedUpdateChecker checker(
+        m_server->url(target), *ReleaseVersion::parse(installed), testOptions(), nullptr);
     std::optional<UpdateCheckResult> result;
     checkOnce(checker, result);
     QVERIFY(result);
@@ -141,14 +144,14 @@ void TestFeedUpdateChecker::refusedAddresses()
     QFETCH(QString, reason);
     auto options = testOptions();
     options.allowLoopbackHttp = loopbackAllowed;
-    const int before = m_server->requests();
+    const qsizetype before = m_server->requests().size();
     FeedUpdateChecker checker(feed, version("0.1.0"), options, nullptr);
     std::optional<UpdateCheckResult> result;
     checkOnce(checker, result);
     QVERIFY(result);
     QCOMPARE(result->outcome, UpdateCheckResult::Outcome::aborted);
     QCOMPARE(result->reason, reason);
-    QCOMPARE(m_server->requests(), before);
+    QCOMPARE(m_server->requests().size(), before);
 }
 
 void TestFeedUpdateChecker::versionsCompareNumerically_data()

@@ -1,4 +1,4 @@
-#include "FeedServer.h"
+#include "AppcastText.h"
 #include "FeedUpdateChecker.h"
 #include "NotificationName.h"
 #include "NotificationRecorder.h"
@@ -90,8 +90,8 @@ void TestUpdaterController::flagPostsOnlyItsChanges()
 {
     QFETCH(QStringList, feeds);
     QFETCH(QList<bool>, posted);
-    FeedServer server;
-    QVERIFY(server.isListening());
+    LocalHttpServer server;
+    QVERIFY(server.start());
     FeedUpdateChecker::Options options;
     options.allowLoopbackHttp = true;
     QStringList lines;
@@ -106,7 +106,7 @@ void TestUpdaterController::flagPostsOnlyItsChanges()
         const QByteArray body = feed == "found" ? appcast("0.3.0", "https://tovli.example/0.3.0")
             : feed == "none"                    ? appcast("0.1.0", "https://tovli.example/0.1.0")
                                                 : QByteArray("<rss><channel>");
-        server.route(QStringLiteral("/appcast.xml"), { 200, body });
+        server.answerAt("/appcast.xml", feedAnswer(200, body));
         const qsizetype before = lines.size();
         updater.probe();
         QTRY_COMPARE(lines.size(), before + 1);

@@ -3,9 +3,9 @@
 # and Qt's Wayland platform. Weston draws into a private Xvfb through its X11 backend rather
 # than its headless one: the headless backend has no seat, so no window ever becomes active
 # there, and a board that is never in front cannot be hidden by `tovli --toggle`. The program
-# itself sees no X server. The board shows, `tovli --toggle` hides
-# and shows it, SIGTERM ends it cleanly with the board saved, and the log says once how to
-# bind `tovli --toggle`, since no desktop portal offers a global shortcut here.
+# itself sees no X server. The board shows, `tovli --toggle` hides and shows it, SIGTERM ends
+# it cleanly with the board saved, and the log says once how to bind `tovli --toggle`, since
+# no desktop portal offers a global shortcut here.
 # Exits 77 (skipped) when a tool is missing.
 # Usage: wayland-run.sh path/to/tovli [folder for screenshots]
 set -uo pipefail
@@ -23,24 +23,12 @@ if [ -z "${TOVLI_WAYLAND_BUS:-}" ]; then
     --config-file="$(dirname "$0")/../Reminders/dbus-session.conf" -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-mkdir -p "$work/home" "$work/run" "$work/data" "$work/config" "$work/cache" "$work/shots"
-chmod 700 "$work/run"
+private_work
+private_home
 [ -n "$shots" ] || shots="$work/shots"
 mkdir -p "$shots"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- app log"; cat "$work"/app*.log 2>/dev/null; echo "--- weston log"; tail -20 "$work/weston.log"; exit 1; }
-step() { echo "== $*"; }
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8
-unset WAYLAND_DISPLAY
 start_xvfb "$work" 1600x1000 || fail "Xvfb did not start"
 socket=tovli-wayland
 DISPLAY=$xvfb_display weston --backend=x11-backend.so --use-pixman --width=1440 \

@@ -68,6 +68,11 @@ QUrl LocalHttpServer::baseUrl() const
     return url;
 }
 
+QUrl LocalHttpServer::url(const QByteArray& target) const
+{
+    return QUrl::fromEncoded(baseUrl().toEncoded() + target);
+}
+
 void LocalHttpServer::enqueue(const Answer& answer)
 {
     m_answers.push_back(answer);
@@ -76,6 +81,11 @@ void LocalHttpServer::enqueue(const Answer& answer)
 void LocalHttpServer::setAnswer(const Answer& answer)
 {
     m_answers = { answer };
+}
+
+void LocalHttpServer::answerAt(const QByteArray& target, const Answer& answer)
+{
+    m_answersAt.insert(target, answer);
 }
 
 void LocalHttpServer::readFrom(QTcpSocket* socket)
@@ -103,14 +113,22 @@ void LocalHttpServer::readFrom(QTcpSocket* socket)
     buffer.remove(0, headerEnd + 4 + length);
     m_requests.append(request);
     Q_EMIT requestReceived();
-    respond(socket);
+    respond(socket, request.target);
 }
 
-void LocalHttpServer::respond(QTcpSocket* socket)
+LocalHttpServer::Answer LocalHttpServer::nextAnswer(const QByteArray& target)
 {
+    if (const auto found = m_answersAt.constFind(target); found != m_answersAt.constEnd())
+        return *found;
     const Answer answer = m_answers.empty() ? Answer::json(200, "{}") : m_answers.front();
     if (m_answers.size() > 1)
         m_answers.pop_front();
+    return answer;
+}
+
+void LocalHttpServer::respond(QTcpSocket* socket, const QByteArray& target)
+{
+    const Answer answer = nextAnswer(target);
     if (answer.hold)
         return;
     QByteArray head

@@ -10,9 +10,10 @@
 
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for client tests. Each request takes the next scripted
-// answer (the last one repeats); an answer may also be held, so the client waits until it
-// times out or cancels. Every request is recorded as it arrived.
+// A small HTTP/1.1 server on 127.0.0.1 for client tests. A request to a path given its own
+// answer takes that one; any other takes the next scripted answer (the last one repeats). An
+// answer may also be held, so the client waits until it times out or cancels. Every request is
+// recorded as it arrived.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -47,9 +48,13 @@ public:
     // Listens on a free port of 127.0.0.1.
     bool start();
     QUrl baseUrl() const;
+    // The base URL with `target` (path and query, percent-encoded) after it.
+    QUrl url(const QByteArray& target) const;
 
     void enqueue(const Answer& answer);
     void setAnswer(const Answer& answer);
+    // `target` as the request line carries it: path and query, percent-encoded.
+    void answerAt(const QByteArray& target, const Answer& answer);
 
     const QList<Request>& requests() const { return m_requests; }
     // Connections the server accepted (a client that connects and sends nothing counts).
@@ -62,10 +67,12 @@ Q_SIGNALS:
 
 private:
     void readFrom(QTcpSocket* socket);
-    void respond(QTcpSocket* socket);
+    Answer nextAnswer(const QByteArray& target);
+    void respond(QTcpSocket* socket, const QByteArray& target);
 
     QTcpServer m_server;
     std::deque<Answer> m_answers;
+    QMap<QByteArray, Answer> m_answersAt;
     QList<Request> m_requests;
     QMap<QTcpSocket*, QByteArray> m_buffers;
     int m_connections = 0;

@@ -1,7 +1,9 @@
-# Sourced by the test runs that need an X server of their own: skip and until_true, and
+# Sourced by the test runs that need an X server of their own: skip, need_tools, step and
+# until_true; private_work and private_home, a throw-away folder and a home in it; and
 # start_xvfb, which starts Xvfb at the geometry given and sets $xvfb_display to its name.
 # shellcheck shell=bash
 skip() { echo "SKIP: $*"; exit 77; }
+step() { echo "== $*"; }
 need_tools() {
   local tool
   for tool in "$@"; do
@@ -23,4 +25,24 @@ start_xvfb() {
   exec 3>&-
   until_true 100 test -s "$folder/display" || { cat "$folder/xvfb.log"; return 1; }
   xvfb_display=":$(cat "$folder/display")"
+}
+# private_work: a new folder $work and an empty $pids; on exit every pid in $pids is stopped
+# and the folder removed.
+private_work() {
+  work=$(mktemp -d)
+  pids=()
+  trap end_private_work EXIT
+}
+end_private_work() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+# private_home: home, runtime, data, config and cache folders in $work, and no Wayland display.
+private_home() {
+  mkdir -p "$work/home" "$work/run" "$work/data" "$work/config" "$work/cache"
+  chmod 700 "$work/run"
+  export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
+  export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8
+  unset WAYLAND_DISPLAY
 }

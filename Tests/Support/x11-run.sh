@@ -9,9 +9,7 @@ class=${2:?the test class}
 config=${3:?path to the session bus configuration}
 source "$(dirname "$0")/private-x.sh"
 need_tools Xvfb dbus-run-session
-work=$(mktemp -d)
-pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; rm -rf "$work"' EXIT
+private_work
 start_xvfb "$work" 1280x800 || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb TOVLI_PRIVATE_X=1
 unset WAYLAND_DISPLAY

@@ -22,21 +22,6 @@ namespace {
 constexpr int appIconSize = 56;
 constexpr int toolBarIconSize = 20;
 
-QLabel* label(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    auto* item = new QLabel(text);
-    item->setTextFormat(Qt::PlainText);
-    item->setFont(PanelStyle::font(pixelSize, weight));
-    return item;
-}
-
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 QString orDash(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("—") : text;
@@ -130,10 +115,11 @@ QWidget* SettingsWindowController::makeAboutPane()
 
     m_appIcon = new QLabel;
     m_appIcon->setFixedSize(appIconSize, appIconSize);
-    auto* name = label(QStringLiteral("Tovli"), 15, QFont::DemiBold);
+    auto* name = PanelStyle::plainLabel(QStringLiteral("Tovli"), 15, nullptr, QFont::DemiBold);
     name->setObjectName(QStringLiteral("name"));
-    m_tagline = label(QStringLiteral("轻盈的三栏任务看板"), 12);
-    m_version = label(versionLabel(m_about.version, m_about.buildNumber), 11);
+    m_tagline = PanelStyle::plainLabel(QStringLiteral("轻盈的三栏任务看板"), 12, nullptr);
+    m_version
+        = PanelStyle::plainLabel(versionLabel(m_about.version, m_about.buildNumber), 11, nullptr);
     m_version->setObjectName(QStringLiteral("version"));
     m_version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* texts = new QVBoxLayout;
@@ -189,9 +175,9 @@ void SettingsWindowController::refreshLook()
 
     const QPalette& own = m_window->palette();
     const QColor secondary = PanelStyle::secondary(own);
-    setColour(m_tagline, QPalette::WindowText, secondary);
-    setColour(m_version, QPalette::WindowText, secondary);
-    setColour(m_separator, QPalette::Window, Radix::sandA6().resolved(own));
+    PanelStyle::setInk(m_tagline, QPalette::WindowText, secondary);
+    PanelStyle::setInk(m_version, QPalette::WindowText, secondary);
+    PanelStyle::setInk(m_separator, QPalette::Window, Radix::sandA6().resolved(own));
     const QColor link = m_follow->isEnabled() ? PanelStyle::accent(own) : secondary;
     m_follow->setStyleSheet(
         QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(link.name()));

@@ -61,7 +61,6 @@ public:
     void setFocused(bool focused);
 
     bool hasSuggestion() const;
-    bool scheduleActive() const { return m_chosenDueDate || m_chosenReminderAt; }
     // The chips show the lists, the right slot the chips instead of the Ctrl N hint.
     bool showsChips() const { return m_focused || m_pickerOpen || m_schedulePickerOpen; }
     // Ctrl+Return submits the line only while the field has the focus and no suggestion is on
@@ -101,7 +100,6 @@ public:
 
     // The bar came on screen (first time: the entry starts from the host's defaults) or left it.
     void setOnScreen(bool onScreen);
-    bool isOnScreen() const { return m_onScreen; }
 
 Q_SIGNALS:
     void changed();

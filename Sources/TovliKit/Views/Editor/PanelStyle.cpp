@@ -6,6 +6,7 @@
 #include "SymbolIcon.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -57,6 +58,23 @@ QFont PanelStyle::font(int pixelSize, QFont::Weight weight)
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     return f;
+}
+
+QLabel* PanelStyle::plainLabel(
+    const QString& text, int pixelSize, QWidget* parent, QFont::Weight weight)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font(pixelSize, weight));
+    return label;
+}
+
+void PanelStyle::setInk(QWidget* widget, QPalette::ColorRole role, const QColor& ink)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, ink);
+    widget->setPalette(palette);
 }
 
 QColor PanelStyle::glassFill(const QPalette& palette)

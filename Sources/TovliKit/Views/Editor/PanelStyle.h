@@ -2,13 +2,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
 #include <QString>
 
+class QLabel;
 class QPainter;
-class QPalette;
+class QWidget;
 
 // Inks, fills, type and glyphs of the editor panel, resolved for the palette a widget paints
 // with so that light and dark need no rebuilt widget.
@@ -22,6 +24,12 @@ QColor accent(const QPalette& palette);
 QColor primaryAt(const QPalette& palette, qreal opacity);
 
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
+// A label in the panel's type that shows its text literally: what it shows may come from a
+// service or from the user.
+QLabel* plainLabel(
+    const QString& text, int pixelSize, QWidget* parent, QFont::Weight weight = QFont::Normal);
+// One colour of the widget's own palette.
+void setInk(QWidget* widget, QPalette::ColorRole role, const QColor& ink);
 
 // The translucent "glass" of the card, the button and the popovers: a soft shadow, the fill
 // and a light rim. The shadow needs `shadowMargin` of room around `shape`.

@@ -100,23 +100,6 @@ protected:
     }
 };
 
-QLabel* plainLabel(
-    const QString& text, int pixelSize, QWidget* parent, QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(PanelStyle::font(pixelSize, weight));
-    return label;
-}
-
-void setInk(QWidget* widget, QPalette::ColorRole role, const QColor& ink)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, ink);
-    widget->setPalette(palette);
-}
-
 QLineEdit* plainField(const QString& placeholder, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -153,15 +136,15 @@ AISettingsView::AISettingsView(
     , m_key(plainField(QStringLiteral("API Key"), this))
     , m_eye(new EyeButton(this))
     , m_model(plainField(AIConfig::defaultModel, this))
-    , m_endpoint(plainLabel(endpointHost(), 14, this))
-    , m_keyringWarning(plainLabel(
+    , m_endpoint(PanelStyle::plainLabel(endpointHost(), 14, this))
+    , m_keyringWarning(PanelStyle::plainLabel(
           QStringLiteral(
               "系统钥匙串不可用：API Key 只保存在本次运行的内存中，退出后需要重新填写。"),
           12, this))
     , m_test(new QPushButton(QStringLiteral("测试连接"), this))
     , m_spinner(new BusySpinner(this))
     , m_statusIcon(new QLabel(this))
-    , m_status(plainLabel(QString(), 14, this))
+    , m_status(PanelStyle::plainLabel(QString(), 14, this))
 {
     setFixedWidth(fixedWidth);
     auto* column = new QVBoxLayout(this);
@@ -173,7 +156,7 @@ AISettingsView::AISettingsView(
         column->addWidget(m_syncSection);
     }
 
-    auto* enabledLabel = plainLabel(QStringLiteral("启用 AI 整理"), 14, this);
+    auto* enabledLabel = PanelStyle::plainLabel(QStringLiteral("启用 AI 整理"), 14, this);
     m_primary.append(enabledLabel);
     column->addWidget(
         section(QString(), { row(this, { enabledLabel, nullptr, m_enabled }, { 0, 1, 0 }) },
@@ -183,8 +166,8 @@ AISettingsView::AISettingsView(
 
     m_key->setEchoMode(QLineEdit::Password);
     m_eye->setToolTip(QStringLiteral("显示"));
-    auto* modelLabel = plainLabel(QStringLiteral("模型"), 14, this);
-    auto* endpointTitle = plainLabel(QStringLiteral("接口"), 14, this);
+    auto* modelLabel = PanelStyle::plainLabel(QStringLiteral("模型"), 14, this);
+    auto* endpointTitle = PanelStyle::plainLabel(QStringLiteral("接口"), 14, this);
     m_primary.append({ modelLabel, endpointTitle });
     m_secondary.append(m_endpoint);
     m_model->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -253,7 +236,7 @@ QWidget* AISettingsView::section(
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(6);
     if (!header.isEmpty()) {
-        auto* title = plainLabel(header, 12, widget, QFont::DemiBold);
+        auto* title = PanelStyle::plainLabel(header, 12, widget, QFont::DemiBold);
         m_secondary.append(title);
         column->addWidget(title);
     }
@@ -273,7 +256,7 @@ QWidget* AISettingsView::section(
         boxColumn->addWidget(rows.at(i));
     }
     column->addWidget(box);
-    auto* foot = plainLabel(QString(), 12, widget);
+    auto* foot = PanelStyle::plainLabel(QString(), 12, widget);
     foot->setWordWrap(true);
     if (footerIsRich) {
         // Our own fixed text with one link; nothing in it comes from outside.
@@ -322,20 +305,20 @@ void AISettingsView::restyle()
 {
     const QPalette& own = palette();
     for (QLabel* label : std::as_const(m_primary))
-        setInk(label, QPalette::WindowText, PanelStyle::primary(own));
+        PanelStyle::setInk(label, QPalette::WindowText, PanelStyle::primary(own));
     for (QLabel* label : std::as_const(m_secondary))
-        setInk(label, QPalette::WindowText, PanelStyle::secondary(own));
+        PanelStyle::setInk(label, QPalette::WindowText, PanelStyle::secondary(own));
     // The link's colour is fixed when the text is read, from the application's palette, not
     // the label's: it is written into the text so that it reads in dark as well.
     m_keyFooter->setText(QStringLiteral("在 <a href=\"%1\" style=\"color:%3\">Google AI Studio</a> "
                                         "获取 API Key。模型留空则使用默认 %2。")
                              .arg(kKeyPageUrl, AIConfig::defaultModel.toHtmlEscaped(),
                                  PanelStyle::accent(own).name()));
-    setInk(m_keyringWarning, QPalette::WindowText, Radix::red11().resolved(own));
+    PanelStyle::setInk(m_keyringWarning, QPalette::WindowText, Radix::red11().resolved(own));
     const QColor outcomeInk = m_testState == TestState::success
         ? Color::fromHex(QStringLiteral("46A758"))
         : Radix::red11().resolved(own);
-    setInk(m_status, QPalette::WindowText, outcomeInk);
+    PanelStyle::setInk(m_status, QPalette::WindowText, outcomeInk);
     m_statusIcon->setPixmap(SymbolIcon::pixmap(m_testState == TestState::success
             ? QStringLiteral("checkmark.circle.fill")
             : QStringLiteral("exclamationmark.triangle.fill"),

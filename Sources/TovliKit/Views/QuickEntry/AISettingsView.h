@@ -46,12 +46,10 @@ public:
     QLineEdit* keyField() const { return m_key; }
     QAbstractButton* eyeButton() const { return m_eye; }
     QLineEdit* modelField() const { return m_model; }
-    QLabel* endpointLabel() const { return m_endpoint; }
     QLabel* keyringWarning() const { return m_keyringWarning; }
     QPushButton* testButton() const { return m_test; }
     BusySpinner* spinner() const { return m_spinner; }
     QLabel* statusLabel() const { return m_status; }
-    QLabel* statusIcon() const { return m_statusIcon; }
     QWidget* syncSection() const { return m_syncSection; }
 
     // The host name the organiser's requests go to.

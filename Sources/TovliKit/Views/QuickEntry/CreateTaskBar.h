@@ -69,7 +69,6 @@ public:
     KeyboardListMenu* listMenu() const;
     QShortcut* submitShortcut() const { return m_submit; }
     QShortcut* focusShortcut() const { return m_focusShortcut; }
-    QShortcut* pickerShortcut() const { return m_pickerShortcut; }
 
     // The measurements the layout follows.
     bool isMultiline() const { return m_isMultiline; }

@@ -14,7 +14,6 @@ public:
     explicit BusySpinner(QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return { side, side }; }
-    bool isTurning() const { return m_turn.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -19,24 +19,6 @@ namespace {
 constexpr int iconSize = 18;
 constexpr int rowRadius = 8;
 
-QLabel* plainLabel(
-    QWidget* parent, const QString& name, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    // Error texts come from the cloud service: never read them as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(PanelStyle::font(pixelSize, weight));
-    return label;
-}
-
-void setInk(QLabel* label, const QColor& ink)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 CloudSyncStatusSection::CloudSyncStatusSection(CloudSyncMonitor& monitor, QWidget* parent)
@@ -48,16 +30,18 @@ CloudSyncStatusSection::CloudSyncStatusSection(
     : QWidget(parent)
     , m_monitor(&monitor)
 {
-    m_header = plainLabel(this, QStringLiteral("header"), 12, QFont::DemiBold);
-    m_header->setText(CloudSyncStatus::header);
+    m_header = PanelStyle::plainLabel(CloudSyncStatus::header, 12, this, QFont::DemiBold);
+    m_header->setObjectName(QStringLiteral("header"));
 
     m_row = new QWidget(this);
     m_icon = new QLabel(m_row);
     m_icon->setObjectName(QStringLiteral("icon"));
     m_icon->setFixedSize(iconSize + 4, iconSize + 4);
     m_icon->setAlignment(Qt::AlignCenter);
-    m_title = plainLabel(m_row, QStringLiteral("title"), 14);
-    m_detail = plainLabel(m_row, QStringLiteral("detail"), 14);
+    m_title = PanelStyle::plainLabel(QString(), 14, m_row);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_detail = PanelStyle::plainLabel(QString(), 14, m_row);
+    m_detail->setObjectName(QStringLiteral("detail"));
     m_detail->setWordWrap(true);
     m_spinner = new BusySpinner(m_row);
     m_spinner->setObjectName(QStringLiteral("spinner"));
@@ -74,7 +58,8 @@ CloudSyncStatusSection::CloudSyncStatusSection(
     row->addLayout(texts, 1);
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
 
-    m_footer = plainLabel(this, QStringLiteral("footer"), 12);
+    m_footer = PanelStyle::plainLabel(QString(), 12, this);
+    m_footer->setObjectName(QStringLiteral("footer"));
     m_footer->setWordWrap(true);
 
     auto* column = new QVBoxLayout(this);
@@ -115,10 +100,10 @@ void CloudSyncStatusSection::applyColours()
         iconInk = Color::fromHex(QStringLiteral("46A758"));
     m_icon->setPixmap(
         SymbolIcon::pixmap(m_status.iconName, iconInk, iconSize, devicePixelRatioF()));
-    setInk(m_title, PanelStyle::primary(own));
-    setInk(m_detail, PanelStyle::secondary(own));
-    setInk(m_header, PanelStyle::secondary(own));
-    setInk(m_footer, PanelStyle::secondary(own));
+    PanelStyle::setInk(m_title, QPalette::WindowText, PanelStyle::primary(own));
+    PanelStyle::setInk(m_detail, QPalette::WindowText, PanelStyle::secondary(own));
+    PanelStyle::setInk(m_header, QPalette::WindowText, PanelStyle::secondary(own));
+    PanelStyle::setInk(m_footer, QPalette::WindowText, PanelStyle::secondary(own));
 }
 
 QRect CloudSyncStatusSection::rowBox() const
