@@ -2,7 +2,8 @@
 # The application's launch on a private desktop (X server, session bus, tray host and
 # notification daemon), for stores of 13 (the demo), 2,000, 10,000 and 50,000 tasks with a
 # done list and reminders ahead. Per store: process start until the board window has painted
-# its columns with their first rows, the CPU used until 3 s after the start, the CPU used in
+# its columns with their first rows (and until the work the launch queued behind that paint,
+# the reminder re-sync among it, has run), the CPU used until 3 s after the start, the CPU used in
 # the 60 s after that (first round only) and the proportional memory (PSS) at 3 s. Rounds
 # run interleaved over the stores; the table shows medians.
 #   bench/first-paint.sh [build-dir] [rounds, default 3] [sizes, default "13 2000 10000 50000"]
@@ -45,8 +46,8 @@ for round in $(seq "$rounds"); do
     pid=$!
     # The CPU and memory are taken at +3 s whether or not the board has painted by then; the
     # paint is waited for however long it takes (a minute for a slow start).
-    painted= cpu3= pss3=
-    while kill -0 "$pid" 2>/dev/null && { [ -z "$painted" ] || [ -z "$cpu3" ]; }; do
+    painted= turn= cpu3= pss3=
+    while kill -0 "$pid" 2>/dev/null && { [ -z "$turn" ] || [ -z "$cpu3" ]; }; do
       if [ -z "$cpu3" ] && [ "$(now_ns)" -ge $((t0 + 3000000000)) ]; then
         cpu3=$(ticks "$pid")
         pss3=$(pss_kib "$pid")
@@ -54,9 +55,12 @@ for round in $(seq "$rounds"); do
       if [ -z "$painted" ] && grep -q content-painted "$out" 2>/dev/null; then
         painted=$(awk -v s="$t0" '/content-painted/ { printf "%.0f", ($2 * 1e9 - s) / 1e6 }' "$out")
       fi
+      if [ -z "$turn" ] && grep -q turn-after-paint "$out" 2>/dev/null; then
+        turn=$(awk -v s="$t0" '/turn-after-paint/ { printf "%.0f", ($2 * 1e9 - s) / 1e6 }' "$out")
+      fi
       sleep 0.01
     done
-    [ -n "$painted" ] && [ -n "$cpu3" ] || fail "the program ended early ($size tasks)"
+    [ -n "$painted" ] && [ -n "$turn" ] && [ -n "$cpu3" ] || fail "the program ended early ($size tasks)"
     idle=-
     if [ "$round" = 1 ]; then
       sleep_until $((t0 + (3 + idle_s) * 1000000000))
@@ -64,18 +68,20 @@ for round in $(seq "$rounds"); do
     fi
     kill -TERM "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    echo "$painted $((cpu3 * 1000 / hz)) $idle $((pss3 / 1024))" >>"$work/figures$size"
-    echo "round $round, $size tasks: painted ${painted} ms, CPU to +3 s $((cpu3 * 1000 / hz)) ms," \
-      "idle ticks ${idle}, PSS $((pss3 / 1024)) MiB"
+    echo "$painted $((cpu3 * 1000 / hz)) $idle $((pss3 / 1024)) $turn" >>"$work/figures$size"
+    echo "round $round, $size tasks: painted ${painted} ms (queued work done ${turn} ms)," \
+      "CPU to +3 s $((cpu3 * 1000 / hz)) ms, idle ticks ${idle}, PSS $((pss3 / 1024)) MiB"
   done
 done
 
 echo
-echo "| store | board painted | CPU to +3 s | CPU ticks in ${idle_s} s from +3 s | PSS at +3 s |"
-echo "|---|---|---|---|---|"
+echo "| store | board painted | CPU to +3 s | CPU ticks in ${idle_s} s from +3 s | PSS at +3 s |" \
+  "queued work done |"
+echo "|---|---|---|---|---|---|"
 for size in $sizes; do
   f=$work/figures$size
-  printf '| %s tasks | %s ms | %s ms | %s | %s MiB |\n' "$size" \
+  printf '| %s tasks | %s ms | %s ms | %s | %s MiB | %s ms |\n' "$size" \
     "$(awk '{ print $1 }' "$f" | median)" "$(awk '{ print $2 }' "$f" | median)" \
-    "$(awk '$3 != "-" { print $3 }' "$f" | median)" "$(awk '{ print $4 }' "$f" | median)"
+    "$(awk '$3 != "-" { print $3 }' "$f" | median)" "$(awk '{ print $4 }' "$f" | median)" \
+    "$(awk '{ print $5 }' "$f" | median)"
 done

@@ -279,6 +279,8 @@ void TestReminderScheduler::syncAllRemovesOnlyRequestsOfNoStoredTask()
     const QString goneLower = QUuid::createUuid().toString(QUuid::WithoutBraces);
     f.center.setPending({ pendingNamed(gone), pendingNamed(QStringLiteral("morning-digest")),
         pendingNamed(cleared->idText()), pendingNamed(goneLower),
+        // A stored task's id in another spelling is not that task's request.
+        pendingNamed(open->idText().toLower()),
         pendingNamed(QStringLiteral("{") + QUuid::createUuid().toString(QUuid::WithoutBraces)
             + QStringLiteral("}")) });
 
@@ -290,6 +292,7 @@ void TestReminderScheduler::syncAllRemovesOnlyRequestsOfNoStoredTask()
         left.append(request.identifier);
     QVERIFY(!left.contains(gone));
     QVERIFY(!left.contains(goneLower));
+    QVERIFY(!left.contains(open->idText().toLower()));
     QVERIFY(!left.contains(done->idText()));
     QVERIFY(left.contains(QStringLiteral("morning-digest")));
     QVERIFY(left.contains(cleared->idText()));

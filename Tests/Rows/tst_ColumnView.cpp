@@ -70,6 +70,7 @@ private Q_SLOTS:
     void farRowsAreMeasuredWhenTheyComeNear();
     void ghostTakesNoInputAndReportsNoFrame();
     void rowsAreReusedAndSpringToTheirPlace();
+    void aNewTimeRepaintsTheRowsWithoutALayout();
     void rowClicksReachTheCallbacksWithTheTask();
     void springSettlesAtOne();
 };
@@ -312,6 +313,49 @@ void TestColumnView::rowsAreReusedAndSpringToTheirPlace()
     QVERIFY(c.column.rowFor(c.id(0)) == nullptr);
     c.column.finishAnimations();
     QCOMPARE(c.column.rowFor(added->idText())->contentOpacity(), 1.0);
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestColumnView::aNewTimeRepaintsTheRowsWithoutALayout()
+{
+    ColumnFixture c(3);
+    QVERIFY(QTest::qWaitForWindowExposed(&c.board));
+    c.column.finishAnimations();
+    TaskRowView* row = c.column.rowFor(c.id(1));
+    QVERIFY(row);
+    PaintCounter counter;
+    row->installEventFilter(&counter);
+    int layouts = 0;
+    connect(&c.column, &ColumnView::framesChanged, this, [&] { ++layouts; });
+
+    // The rows read the time as they paint: a new one repaints them, nothing moves.
+    c.inputs.now = QDateTime(QDate(2026, 12, 17), QTime(9, 0), QTimeZone::utc());
+    c.column.setInputs(c.inputs);
+    QCOMPARE(c.column.inputs().now, c.inputs.now);
+    QCOMPARE(layouts, 0);
+    QCOMPARE(c.column.rowFor(c.id(1)), row);
+    QTRY_VERIFY(counter.paints > 0);
+
+    // Anything else with it still lays the column out.
+    c.inputs.now = c.inputs.now.addSecs(60);
+    c.inputs.compact = true;
+    c.column.setInputs(c.inputs);
+    QCOMPARE(layouts, 1);
+    QCOMPARE(c.column.inputs(), c.inputs);
 }
 
 void TestColumnView::rowClicksReachTheCallbacksWithTheTask()

@@ -1,3 +1,4 @@
+#include "BucketDay.h"
 #include "Calendar.h"
 #include "TaskClassifier.h"
 #include "TaskItem.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void bucketRule();
     void weekKey_data();
     void weekKey();
+    void preparedDayAgreesWithTheCalendar_data();
+    void preparedDayAgreesWithTheCalendar();
     void moveThenBucketAgrees_data();
     void moveThenBucketAgrees();
     void scheduleFollowsTheDay();
@@ -175,6 +178,50 @@ void TestTaskClassifier::weekKey()
     // Late evening local time, which is still the previous day in UTC.
     const WeekKey key = TaskClassifier::weekKey(calendar.dateTime(day, QTime(23, 30)), calendar);
     QCOMPARE(key, (WeekKey { year, week }));
+}
+
+void TestTaskClassifier::preparedDayAgreesWithTheCalendar_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("plain day") << QByteArray("Europe/Berlin") << QDate(2026, 12, 17);
+    QTest::newRow("spring forward") << QByteArray("Europe/Berlin") << QDate(2026, 3, 29);
+    QTest::newRow("fall back") << QByteArray("Europe/Berlin") << QDate(2026, 10, 25);
+    QTest::newRow("missing midnight") << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4);
+    // Clocks went back from midnight to 23:00 of the day before, which happens twice.
+    QTest::newRow("midnight fall back, day before")
+        << QByteArray("America/Sao_Paulo") << QDate(2019, 2, 16);
+    QTest::newRow("midnight fall back, day after")
+        << QByteArray("America/Sao_Paulo") << QDate(2019, 2, 17);
+    // 30 December 2011 never happened in Samoa.
+    QTest::newRow("day before a skipped day") << QByteArray("Pacific/Apia") << QDate(2011, 12, 29);
+    QTest::newRow("day after a skipped day") << QByteArray("Pacific/Apia") << QDate(2011, 12, 31);
+    QTest::newRow("no transitions") << QByteArray("UTC") << QDate(2026, 12, 17);
+}
+
+// The prepared day answers as the calendar does for every instant around the day, whatever
+// the time's own zone.
+void TestTaskClassifier::preparedDayAgreesWithTheCalendar()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    const QTimeZone timeZone(zone);
+    QVERIFY(timeZone.isValid());
+    const Calendar calendar = Calendar::iso8601(timeZone);
+    const QDateTime now = calendar.dateTime(day, QTime(12, 0));
+    const BucketDay today(now, calendar);
+    QCOMPARE(today.week(), TaskClassifier::weekKey(now, calendar));
+    const QDateTime from = calendar.startOfDay(day).addSecs(-6 * 3600);
+    for (qint64 step = 0; step <= 40 * 4; ++step) {
+        const QDateTime utc = from.addSecs(step * 15 * 60).toUTC();
+        for (const QDateTime& time : { utc, utc.toTimeZone(timeZone) }) {
+            const QByteArray at = time.toString(Qt::ISODate).toLatin1();
+            QVERIFY2(today.contains(time) == (calendar.date(time) == day), at.constData());
+            QVERIFY2(
+                today.isBeforeStart(time) == (time < calendar.startOfDay(now)), at.constData());
+        }
+    }
+    QVERIFY(!today.contains(QDateTime()));
 }
 
 void TestTaskClassifier::moveThenBucketAgrees_data()

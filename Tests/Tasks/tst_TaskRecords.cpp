@@ -253,6 +253,16 @@ void TestTaskRecords::fetchReturnsTheSameObjects()
     // Ties keep insertion order.
     QCOMPARE(once, (std::vector<TaskItem*> { first, second }));
     QCOMPARE(context.insert(std::unique_ptr<TaskItem>()), nullptr);
+
+    // Both orders, ties among others still in insertion order.
+    TaskItem* low = context.insert(std::make_unique<TaskItem>(QStringLiteral("low"), -4));
+    TaskItem* high = context.insert(std::make_unique<TaskItem>(QStringLiteral("high"), 9));
+    TaskItem* third = context.insert(std::make_unique<TaskItem>(QStringLiteral("tie"), 1));
+    QCOMPARE(context.fetchTasks(ModelContext::SortOrder::sortIndexDescending),
+        (std::vector<TaskItem*> { high, first, second, third, low }));
+    QCOMPARE(context.fetchTasks(ModelContext::SortOrder::sortIndexAscending),
+        (std::vector<TaskItem*> { low, first, second, third, high }));
+    QCOMPARE(context.fetchTasks(), (std::vector<TaskItem*> { first, second, low, high, third }));
 }
 
 void TestTaskRecords::changesAreTrackedAndCoalesced()

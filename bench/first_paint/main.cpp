@@ -70,7 +70,10 @@ void seedTasks(ModelContext& context, int count)
 }
 
 // The first paint of a task row in the board window; printed once that paint has been
-// flushed to the window.
+// flushed to the window. The window's paint and its flush run in one go; the print is posted
+// ahead of everything else queued meanwhile (the launch's own work after its first paint),
+// so it comes as soon as the paint pass is done. "turn-after-paint" follows once the work
+// queued during the paint has run as well.
 class ContentPaint : public QObject
 {
 public:
@@ -86,10 +89,10 @@ protected:
         if (event->type() == QEvent::Paint && !m_seen
             && qobject_cast<TaskRowView*>(watched) != nullptr) {
             m_seen = true;
+            QCoreApplication::postEvent(this, new QEvent(flushedEvent), Qt::HighEventPriority);
             QTimer::singleShot(0, this, [this] {
-                std::printf("content-painted %.6f\n", wallSeconds());
+                std::printf("turn-after-paint %.6f\n", wallSeconds());
                 std::fflush(stdout);
-                qApp->removeEventFilter(this);
                 if (!m_stay)
                     QCoreApplication::quit();
             });
@@ -97,7 +100,18 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
+    bool event(QEvent* event) override
+    {
+        if (event->type() != flushedEvent)
+            return QObject::event(event);
+        std::printf("content-painted %.6f\n", wallSeconds());
+        std::fflush(stdout);
+        qApp->removeEventFilter(this);
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type flushedEvent = QEvent::User;
     bool m_stay;
     bool m_seen = false;
 };

@@ -13,18 +13,23 @@ namespace {
 template<typename Record>
 std::vector<Record*> sorted(std::vector<Record*> records, ModelContext::SortOrder order)
 {
-    switch (order) {
-    case ModelContext::SortOrder::none:
-        break;
-    case ModelContext::SortOrder::sortIndexAscending:
-        std::stable_sort(records.begin(), records.end(),
-            [](const Record* a, const Record* b) { return a->sortIndex() < b->sortIndex(); });
-        break;
-    case ModelContext::SortOrder::sortIndexDescending:
-        std::stable_sort(records.begin(), records.end(),
-            [](const Record* a, const Record* b) { return a->sortIndex() > b->sortIndex(); });
-        break;
+    if (order == ModelContext::SortOrder::none)
+        return records;
+    // Sorted on copies of the keys, side by side: comparing through the records themselves
+    // reaches all over memory, which is most of the cost for a large store. Stable, as before.
+    std::vector<std::pair<qint64, Record*>> keyed;
+    keyed.reserve(records.size());
+    for (Record* record : records)
+        keyed.emplace_back(record->sortIndex(), record);
+    if (order == ModelContext::SortOrder::sortIndexAscending) {
+        std::stable_sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+        std::stable_sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
     }
+    for (size_t i = 0; i < keyed.size(); ++i)
+        records[i] = keyed[i].second;
     return records;
 }
 
@@ -53,6 +58,8 @@ ModelContext::ModelContext(std::unique_ptr<StoreBackend> store, QObject* parent)
         m_categories.push_back(category.get());
         m_categoryStorage.push_back(std::move(category));
     }
+    m_tasks.reserve(contents.tasks.size());
+    m_taskStorage.reserve(contents.tasks.size());
     for (const auto& stored : contents.tasks) {
         auto task = std::make_unique<TaskItem>(stored.fields);
         task->m_rowId = stored.rowId;

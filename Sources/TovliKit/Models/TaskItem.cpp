@@ -25,7 +25,14 @@ TaskItem::~TaskItem() = default;
 
 QString TaskItem::idText() const
 {
-    return m_fields.id.toString(QUuid::WithoutBraces).toUpper();
+    // Hex digits and dashes only: upper-casing them in place costs a fraction of the Unicode
+    // rule, which adds up over a store's worth of tasks.
+    QString text = m_fields.id.toString(QUuid::WithoutBraces);
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'f')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
 }
 
 template<typename Write> void TaskItem::write(Write&& assign)

@@ -10,15 +10,18 @@ BoardGrouping BoardGrouping::group(
     const std::vector<TaskItem*>& allTasks, const QDateTime& now, const Calendar& calendar)
 {
     BoardGrouping result;
+    const BucketDay today(now, calendar);
     for (TaskItem* task : allTasks) {
         if (!task || task->isDeleted())
             continue;
-        result.m_buckets[static_cast<size_t>(TaskClassifier::bucket(*task, now, calendar))]
-            .push_back(task);
+        result.m_buckets[static_cast<size_t>(TaskClassifier::bucket(*task, today))].push_back(task);
     }
+    const auto before
+        = [](const TaskItem* a, const TaskItem* b) { return a->sortIndex() > b->sortIndex(); };
     for (auto& rows : result.m_buckets) {
-        std::stable_sort(rows.begin(), rows.end(),
-            [](const TaskItem* a, const TaskItem* b) { return a->sortIndex() > b->sortIndex(); });
+        // The board hands its tasks over in this order already: then one look suffices.
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
     }
     return result;
 }

@@ -136,9 +136,7 @@ void BoardModel::refresh()
     m_allTasks = std::move(tasks);
     m_categories = std::move(categories);
     m_taskById.clear();
-    m_taskById.reserve(static_cast<qsizetype>(m_allTasks.size()));
-    for (TaskItem* item : m_allTasks)
-        m_taskById.insert(item->id(), item);
+    m_taskByIdDirty = true;
     invalidateGrouping();
 
     // The editor must not keep a task that the store no longer has.
@@ -181,6 +179,12 @@ const std::vector<TaskItem*>& BoardModel::doneTasks() const
 
 TaskItem* BoardModel::task(const QUuid& id) const
 {
+    if (m_taskByIdDirty) {
+        m_taskById.reserve(static_cast<qsizetype>(m_allTasks.size()));
+        for (TaskItem* item : m_allTasks)
+            m_taskById.insert(item->id(), item);
+        m_taskByIdDirty = false;
+    }
     TaskItem* found = m_taskById.value(id, nullptr);
     return found && !found->isDeleted() ? found : nullptr;
 }

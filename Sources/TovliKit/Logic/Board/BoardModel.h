@@ -192,7 +192,9 @@ private:
 
     std::vector<TaskItem*> m_allTasks;
     std::vector<TaskCategory*> m_categories;
-    QHash<QUuid, TaskItem*> m_taskById;
+    // Built on the first look-up after a refresh: most refreshes need none.
+    mutable QHash<QUuid, TaskItem*> m_taskById;
+    mutable bool m_taskByIdDirty = true;
     mutable BoardGrouping m_grouping;
     mutable bool m_groupingDirty = true;
     bool m_refreshPending = false;

@@ -8,8 +8,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-
-#include <unordered_set>
+#include <QSet>
 
 ReminderScheduler::ReminderScheduler(
     UserNotificationCenter& center, CalendarSource calendar, QObject* parent)
@@ -172,9 +171,11 @@ void ReminderScheduler::syncAll(ModelContext& context)
     // The same rule as sync(), with the clock read once.
     auto resync = std::make_shared<Resync>();
     const QDateTime now = Clock::now();
-    std::unordered_set<QString> known;
+    // By id, not by text: the texts are made only for the tasks that have a reminder.
+    QSet<QUuid> known;
+    known.reserve(qsizetype(tasks.size()));
     for (const TaskItem* task : tasks) {
-        known.insert(task->idText());
+        known.insert(task->id());
         const std::optional<QDateTime> reminderAt = task->reminderAt();
         if (!reminderAt)
             continue;
@@ -200,7 +201,11 @@ void ReminderScheduler::syncAll(ModelContext& context)
             return;
         QStringList stale;
         for (const auto& request : pending) {
-            if (parseTaskId(request.identifier) && !known.contains(request.identifier))
+            // A request is a stored task's only under that task's own id text.
+            const std::optional<QUuid> id = parseTaskId(request.identifier);
+            if (id
+                && !(known.contains(*id)
+                    && request.identifier == id->toString(QUuid::WithoutBraces).toUpper()))
                 stale.append(request.identifier);
         }
         resync->stale = stale;

@@ -15,9 +15,11 @@ int todayOpenCount(const ModelContext& context, const QDateTime& now, const Cale
     } catch (const StoreError&) {
         return 0;
     }
+    // `now` read once for the whole pass, as the board's grouping reads it.
+    const BucketDay today(now, calendar);
     int count = 0;
     for (const TaskItem* task : tasks) {
-        if (TaskClassifier::bucket(*task, now, calendar) == Bucket::today)
+        if (TaskClassifier::bucket(*task, today) == Bucket::today)
             ++count;
     }
     return count;

@@ -58,6 +58,7 @@ constexpr const char* statementSql[] = {
     "SELECT row_id, id, title, note, note_data, completed, completed_at, due_date, year, week,"
     " reminder_at, scheduled_explicitly, category_row_id, sort_index, created_at, updated_at"
     " FROM task ORDER BY row_id",
+    "SELECT count(*) FROM task",
     "INSERT INTO category (id, name, color_hex, sort_index, created_at) VALUES (?1, ?2, ?3, ?4, "
     "?5)",
     "UPDATE category SET id = ?1, name = ?2, color_hex = ?3, sort_index = ?4, created_at = ?5"
@@ -74,7 +75,7 @@ constexpr const char* statementSql[] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
 };
-static_assert(std::size(statementSql) == 10);
+static_assert(std::size(statementSql) == 11);
 
 // A missing file counts as empty.
 bool isEmptyFile(const QByteArray& path)
@@ -392,6 +393,13 @@ StoreBackend::Contents SqliteStore::load()
     sqlite3_reset(categories);
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("Could not read the lists of %1").arg(m_path));
+
+    // Room for every row up front: a list that grows as it fills moves the rows read so far
+    // again and again, which costs more than counting them first.
+    sqlite3_stmt* count = statement(countTasks);
+    if (sqlite3_step(count) == SQLITE_ROW)
+        contents.tasks.reserve(size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(count, 0))));
+    sqlite3_reset(count);
 
     sqlite3_stmt* tasks = statement(selectTasks);
     while ((rc = sqlite3_step(tasks)) == SQLITE_ROW) {

@@ -35,6 +35,7 @@ private:
     enum Statement {
         selectCategories,
         selectTasks,
+        countTasks,
         insertCategory,
         updateCategory,
         deleteCategory,

@@ -13,20 +13,26 @@ WeekKey TaskClassifier::weekKey(const QDateTime& date, const Calendar& calendar)
     return { week.yearForWeekOfYear, week.weekOfYear };
 }
 
-// Works out only what the task's fields need, which keeps a single call cheap.
 Bucket TaskClassifier::bucket(const TaskItem& task, const QDateTime& now, const Calendar& calendar)
+{
+    if (task.fields().completed)
+        return Bucket::done;
+    return bucket(task, BucketDay(now, calendar));
+}
+
+Bucket TaskClassifier::bucket(const TaskItem& task, const BucketDay& today)
 {
     const TaskFields& f = task.fields();
     if (f.completed)
         return Bucket::done;
     if (f.dueDate) {
-        if (calendar.isSameDay(*f.dueDate, now))
+        if (today.contains(*f.dueDate))
             return Bucket::today;
-        if (f.scheduledExplicitly && *f.dueDate < calendar.startOfDay(now))
+        if (f.scheduledExplicitly && today.isBeforeStart(*f.dueDate))
             return Bucket::today;
     }
     if (f.year && f.week) {
-        const WeekKey current = weekKey(now, calendar);
+        const WeekKey current = today.week();
         if (*f.year == current.year && *f.week == current.week)
             return Bucket::thisWeek;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bucket.h"
+#include "BucketDay.h"
 #include "Calendar.h"
 #include "WeekKey.h"
 
@@ -17,5 +18,7 @@ Calendar calendar();
 WeekKey weekKey(const QDateTime& date, const Calendar& calendar);
 
 Bucket bucket(const TaskItem& task, const QDateTime& now, const Calendar& calendar);
+// The same rule against a `now` prepared once, for a pass over many tasks.
+Bucket bucket(const TaskItem& task, const BucketDay& today);
 
 } // namespace TaskClassifier

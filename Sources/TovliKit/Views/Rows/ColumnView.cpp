@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The scrolled stack: hosts the row widgets and paints the pictures of leaving rows under them.
 class ColumnView::Content : public QWidget
@@ -108,6 +109,16 @@ void ColumnView::setInputs(const Inputs& inputs)
     // its row and its watch.
     if (m_hasInputs && inputs == m_inputs)
         return;
+    if (m_hasInputs) {
+        // A new time alone moves no row: the rows read the time when they paint, so a repaint
+        // is all it takes, however long the column.
+        const QDateTime previousNow = std::exchange(m_inputs.now, inputs.now);
+        if (inputs == m_inputs) {
+            m_content->update();
+            return;
+        }
+        m_inputs.now = previousNow;
+    }
     const bool scrollReset = m_hasInputs && inputs.scrollResetKey != m_inputs.scrollResetKey;
     if (inputs.compact != m_inputs.compact)
         m_heights.clear();
@@ -248,18 +259,28 @@ void ColumnView::relayout()
             entry.kind == ColumnEntry::Kind::ghost ? nullptr : entry.task,
             entry.kind == ColumnEntry::Kind::ghost);
     };
-    QHash<QPair<const TaskItem*, bool>, int> previous;
-    previous.reserve(qsizetype(m_slots.size()));
-    for (int i = 0; i < int(m_slots.size()); ++i)
-        previous.insert(key(m_slots[i].entry), i);
+    // Most relayouts keep the order: an entry's slot is looked for at its own place first, and
+    // the table of all previous slots is built only once that misses.
+    std::optional<QHash<QPair<const TaskItem*, bool>, int>> previous;
+    const auto previousSlot = [&](const ColumnEntry& entry, size_t at) -> int {
+        if (at < m_slots.size() && key(m_slots[at].entry) == key(entry))
+            return int(at);
+        if (!previous) {
+            previous.emplace();
+            previous->reserve(qsizetype(m_slots.size()));
+            for (int i = 0; i < int(m_slots.size()); ++i)
+                previous->insert(key(m_slots[i].entry), i);
+        }
+        return previous->value(key(entry), -1);
+    };
     std::vector<bool> kept(m_slots.size(), false);
 
     for (const ColumnEntry& entry : m_entries) {
         Slot slot;
-        const auto found = previous.constFind(key(entry));
-        if (found != previous.constEnd()) {
-            slot = m_slots[*found];
-            kept[*found] = true;
+        const int found = previousSlot(entry, next.size());
+        if (found >= 0) {
+            slot = m_slots[size_t(found)];
+            kept[size_t(found)] = true;
         } else {
             slot.shownY = y;
             slot.toY = y;
