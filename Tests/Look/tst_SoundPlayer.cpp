@@ -103,7 +103,8 @@ void TestSoundPlayer::unreadableFileIsNotKept()
     SoundPlayer player(folder.path(), SoundPlayer::OutputCheck::skip);
     player.play(AppSound::complete);
     // Decoding runs in the background; the failed player is dropped once it reports.
-    QTRY_VERIFY(!player.isLoaded(AppSound::complete));
+    // Under a loaded machine the decoder thread can take longer than QTRY's default 5 s.
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isLoaded(AppSound::complete), 20000);
 
     QFile::remove(path);
     QVERIFY(copyResource(AppSound::complete, folder.path()));
@@ -113,11 +114,11 @@ void TestSoundPlayer::unreadableFileIsNotKept()
     const auto effects = player.findChildren<QSoundEffect*>(Qt::FindDirectChildrenOnly);
     QVERIFY(!effects.isEmpty());
     QSoundEffect* effect = effects.constLast();
-    QTRY_VERIFY(
-        effect->status() != QSoundEffect::Loading && effect->status() != QSoundEffect::Null);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        effect->status() != QSoundEffect::Loading && effect->status() != QSoundEffect::Null, 20000);
     QCOMPARE(effect->status(), QSoundEffect::Ready);
     // Kept: a second play reuses the same player instead of reading the file again.
-    QTRY_COMPARE(player.findChildren<QSoundEffect*>().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(player.findChildren<QSoundEffect*>().size(), 1, 20000);
     player.play(AppSound::complete);
     QCOMPARE(player.findChildren<QSoundEffect*>().size(), 1);
     QVERIFY(player.isLoaded(AppSound::complete));
