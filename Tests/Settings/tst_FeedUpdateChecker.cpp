@@ -3,6 +3,7 @@
 #include "FeedUpdateChecker.h"
 #include "TestRegistry.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void initTestCase();
     void replies_data();
     void replies();
+    void unreachableServerIsNotNamed();
     void refusedAddresses_data();
     void refusedAddresses();
     void versionsCompareNumerically_data();
@@ -103,8 +105,17 @@ void TestFeedUpdateChecker::replies_data()
         << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
     QTest::newRow("slow reply") << Answer::held() << "0.1.0"
                                 << UpdateCheckResult::aborted(FeedUpdateChecker::timeoutReason);
+    // Replies Qt counts as errors are named by their status, never by Qt's text.
     QTest::newRow("server error") << feedAnswer(500, "oops") << "0.1.0"
-                                  << UpdateCheckResult::aborted({});
+                                  << UpdateCheckResult::aborted("更新服务器回答 HTTP 500");
+    QTest::newRow("not found") << feedAnswer(404, "gone") << "0.1.0"
+                               << UpdateCheckResult::aborted("更新服务器回答 HTTP 404");
+    QTest::newRow("forbidden") << feedAnswer(403, "") << "0.1.0"
+                               << UpdateCheckResult::aborted("更新服务器回答 HTTP 403");
+    QTest::newRow("unavailable") << feedAnswer(503, "later") << "0.1.0"
+                                 << UpdateCheckResult::aborted("更新服务器回答 HTTP 503");
+    QTest::newRow("no content") << feedAnswer(204, "") << "0.1.0"
+                                << UpdateCheckResult::aborted("更新服务器回答 HTTP 204");
 }
 
 void TestFeedUpdateChecker::replies()
@@ -125,10 +136,30 @@ void TestFeedUpdateChecker::replies()
     QCOMPARE(int(result->outcome), int(expected.outcome));
     QCOMPARE(result->version, expected.version);
     QCOMPARE(result->page, expected.page);
-    if (expected.outcome == UpdateCheckResult::Outcome::aborted && expected.reason.isEmpty())
-        QVERIFY(!result->reason.isEmpty());
-    else
-        QCOMPARE(result->reason, expected.reason);
+    QCOMPARE(result->reason, expected.reason);
+}
+
+void TestFeedUpdateChecker::unreachableServerIsNotNamed()
+{
+    // A port nobody listens on any more: the connection is refused.
+    QTcpServer gone;
+    QVERIFY(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    QUrl feed;
+    feed.setScheme("http");
+    feed.setHost("127.0.0.1");
+    feed.setPort(port);
+    feed.setPath("/feed.xml");
+    auto options = testOptions();
+    // Refused at once; the short test deadline must not win on a busy machine.
+    options.timeoutMs = 30'000;
+    FeedUpdateChecker checker(feed, version("0.1.0"), options, nullptr);
+    std::optional<UpdateCheckResult> result;
+    checkOnce(checker, result);
+    QVERIFY(result);
+    QCOMPARE(result->outcome, UpdateCheckResult::Outcome::aborted);
+    QCOMPARE(result->reason, FeedUpdateChecker::unreachableReason);
 }
 
 void TestFeedUpdateChecker::refusedAddresses_data()
