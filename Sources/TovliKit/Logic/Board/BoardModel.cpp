@@ -71,7 +71,8 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
               : std::make_unique<QSettings>(QStringLiteral("Tovli"), QStringLiteral("Tovli")))
     , m_preferences(settings ? *settings : *m_ownSettings)
     , m_notifications(notifications ? *notifications : NotificationCenter::defaultCenter())
-    , m_timeZone(QTimeZone::systemTimeZone())
+    , m_zoneSource(&QTimeZone::systemTimeZone)
+    , m_timeZone(m_zoneSource())
     , m_compactRows(m_preferences.compactRows())
     , m_showDone(arguments.contains(debugDoneOpenArgument))
     , m_debugOpenEditor(arguments.contains(debugOpenEditorArgument))
@@ -85,7 +86,7 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
         [this](const NotificationCenter::Notification& note) {
             handleUpdateAvailability(note.userInfo);
         });
-    setNow(Clock::now());
+    takeNow(Clock::now());
     refresh();
 }
 
@@ -94,10 +95,21 @@ BoardModel::~BoardModel()
     m_notifications.removeObservers(this);
 }
 
+void BoardModel::setTimeZoneSource(TimeZoneSource source)
+{
+    m_zoneSource = std::move(source);
+    takeNow(m_now);
+}
+
 void BoardModel::setTimeZone(const QTimeZone& zone)
 {
-    m_timeZone = zone;
-    setNow(m_now);
+    setTimeZoneSource([zone] { return zone; });
+}
+
+Calendar BoardModel::userCalendar() const
+{
+    const Calendar user = Calendar::current();
+    return Calendar(m_timeZone, user.firstWeekday(), user.minimumDaysInFirstWeek());
 }
 
 Calendar BoardModel::isoCalendar() const
@@ -219,6 +231,16 @@ void BoardModel::setNow(const QDateTime& now)
     Q_EMIT tasksChanged();
 }
 
+void BoardModel::takeNow(const QDateTime& now)
+{
+    const QTimeZone zone = m_zoneSource();
+    const bool zoneChanged = zone != m_timeZone;
+    m_timeZone = zone;
+    setNow(now);
+    if (zoneChanged)
+        Q_EMIT calendarChanged();
+}
+
 void BoardModel::setSelectedCategoryId(const std::optional<QUuid>& id)
 {
     if (id == m_selectedCategoryId)
@@ -281,7 +303,7 @@ void BoardModel::handleOpenTask(const QVariantMap& userInfo)
     const auto id = parseUuid(value.toString());
     if (!id || !task(*id))
         return;
-    setNow(Clock::now());
+    takeNow(Clock::now());
     beginEditing(*id);
 }
 
@@ -289,7 +311,7 @@ void BoardModel::handleOpenTask(const QVariantMap& userInfo)
 
 void BoardModel::appeared()
 {
-    setNow(Clock::now());
+    takeNow(Clock::now());
     restoreSelectedList();
     if (m_debugOpenEditor) {
         QTimer::singleShot(debugEditorDelayMs, this, [this] {
@@ -314,12 +336,17 @@ void BoardModel::sceneActiveChanged(bool active)
 
 void BoardModel::applicationBecameActive()
 {
-    setNow(Clock::now());
+    takeNow(Clock::now());
 }
 
 void BoardModel::calendarDayChanged()
 {
-    setNow(Clock::now());
+    takeNow(Clock::now());
+}
+
+void BoardModel::timeZoneChanged()
+{
+    takeNow(m_now);
 }
 
 void BoardModel::columnRowClicked()
@@ -674,8 +701,7 @@ void BoardModel::saveEdit(const QUuid& taskId, const EnhancedDraft& draft)
     // blanks at either end would look edited and lose its formatting.
     if (draft.note != item->note().trimmed())
         item->setRichNote(RichText::plain(draft.note));
-    const Calendar user(m_timeZone, Calendar::current().firstWeekday(),
-        Calendar::current().minimumDaysInFirstWeek());
+    const Calendar user = userCalendar();
     const std::optional<QDateTime> currentDay = item->dueDate()
         ? std::optional<QDateTime>(user.startOfDay(*item->dueDate()))
         : std::nullopt;
