@@ -86,7 +86,7 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
         [this](const NotificationCenter::Notification& note) {
             handleUpdateAvailability(note.userInfo);
         });
-    takeNow(Clock::now());
+    setNow(Clock::now());
     refresh();
 }
 
@@ -98,7 +98,7 @@ BoardModel::~BoardModel()
 void BoardModel::setTimeZoneSource(TimeZoneSource source)
 {
     m_zoneSource = std::move(source);
-    takeNow(m_now);
+    setNow(m_now);
 }
 
 void BoardModel::setTimeZone(const QTimeZone& zone)
@@ -219,6 +219,9 @@ void BoardModel::postTasksChanged()
 
 void BoardModel::setNow(const QDateTime& now)
 {
+    const QTimeZone zone = m_zoneSource();
+    const bool zoneChanged = zone != m_timeZone;
+    m_timeZone = zone;
     // Held in the board's zone: every classification compares it with stored days, and a
     // local-time value would make each comparison consult the system's zone files.
     m_now = now.toTimeZone(m_timeZone);
@@ -227,18 +230,10 @@ void BoardModel::setNow(const QDateTime& now)
         m_nowDay = day;
         invalidateGrouping();
     }
-    Q_EMIT nowChanged();
-    Q_EMIT tasksChanged();
-}
-
-void BoardModel::takeNow(const QDateTime& now)
-{
-    const QTimeZone zone = m_zoneSource();
-    const bool zoneChanged = zone != m_timeZone;
-    m_timeZone = zone;
-    setNow(now);
     if (zoneChanged)
         Q_EMIT calendarChanged();
+    Q_EMIT nowChanged();
+    Q_EMIT tasksChanged();
 }
 
 void BoardModel::setSelectedCategoryId(const std::optional<QUuid>& id)
@@ -303,7 +298,7 @@ void BoardModel::handleOpenTask(const QVariantMap& userInfo)
     const auto id = parseUuid(value.toString());
     if (!id || !task(*id))
         return;
-    takeNow(Clock::now());
+    setNow(Clock::now());
     beginEditing(*id);
 }
 
@@ -311,7 +306,7 @@ void BoardModel::handleOpenTask(const QVariantMap& userInfo)
 
 void BoardModel::appeared()
 {
-    takeNow(Clock::now());
+    setNow(Clock::now());
     restoreSelectedList();
     if (m_debugOpenEditor) {
         QTimer::singleShot(debugEditorDelayMs, this, [this] {
@@ -336,17 +331,17 @@ void BoardModel::sceneActiveChanged(bool active)
 
 void BoardModel::applicationBecameActive()
 {
-    takeNow(Clock::now());
+    setNow(Clock::now());
 }
 
 void BoardModel::calendarDayChanged()
 {
-    takeNow(Clock::now());
+    setNow(Clock::now());
 }
 
 void BoardModel::timeZoneChanged()
 {
-    takeNow(m_now);
+    setNow(m_now);
 }
 
 void BoardModel::columnRowClicked()

@@ -187,9 +187,8 @@ private:
     void scheduleRefresh();
     void refresh();
     void invalidateGrouping();
+    // Reads the zone from its source, then takes `now` in it.
     void setNow(const QDateTime& now);
-    // Reads the zone from the source, then takes `now` in it.
-    void takeNow(const QDateTime& now);
     void restoreSelectedList();
     void setEditingTaskId(const std::optional<QUuid>& id);
     void setFocusedTaskId(const std::optional<QUuid>& id);
