@@ -102,6 +102,7 @@ private Q_SLOTS:
     void titleTypingWritesAtOnceAndTellsNobody();
     void scheduleChangeSyncsAndPostsOnce();
     void clearDropsTheSchedule();
+    void reminderForAnOverdueTaskKeepsItsDay();
     void noteWrittenOnceAfterEdit();
     void noteNeverWrittenWithoutEdit();
     void noteInStoreAfterQuitSave();
@@ -236,6 +237,26 @@ void TestTaskDrawer::clearDropsTheSchedule()
     QCOMPARE(f.posts.count(NotificationName::tovliTasksChanged), 1);
     QCOMPARE(f.drawer->scheduleButton()->glyph(), QStringLiteral("alarm"));
     QVERIFY(f.drawer->scheduleButton()->text().isEmpty());
+}
+
+void TestTaskDrawer::reminderForAnOverdueTaskKeepsItsDay()
+{
+    DrawerFixture f;
+    f.task->schedule(shanghai(5, 0, 0), f.clock.currentDateTime(), isoCalendar());
+    f.task->setReminderAt(std::nullopt);
+    const auto week = f.task->week();
+    QVERIFY(f.show());
+    SchedulePopover* popover = f.openSchedule();
+    // Switching the reminder on, then picking a time: the task is not moved to today.
+    popover->reminderSwitch()->click();
+    QCOMPARE(f.task->dueDate(), std::optional(shanghai(5, 0, 0)));
+    QCOMPARE(f.task->reminderAt(), std::optional(shanghai(5, 8, 30)));
+    QCOMPARE(f.task->week(), week);
+    popover->timeEditor()->setTime(QTime(18, 45));
+    QCOMPARE(f.task->dueDate(), std::optional(shanghai(5, 0, 0)));
+    QCOMPARE(f.task->reminderAt(), std::optional(shanghai(5, 18, 45)));
+    QVERIFY(popover->pastWarning()->isVisibleTo(popover));
+    QCOMPARE(f.posts.count(NotificationName::tovliTasksChanged), 2);
 }
 
 void TestTaskDrawer::noteWrittenOnceAfterEdit()

@@ -21,6 +21,21 @@ CreateTaskPanelModel::~CreateTaskPanelModel()
     NotificationCenter::defaultCenter().removeObservers(this);
 }
 
+void CreateTaskPanelModel::setCalendar(const Calendar& calendar)
+{
+    if (calendar == m_calendar)
+        return;
+    // Days are held as the start of a day, which is a different instant in the new zone.
+    const auto rebase = [&](std::optional<QDateTime>& day) {
+        if (day)
+            day = calendar.startOfDay(m_calendar.date(*day));
+    };
+    rebase(m_day);
+    rebase(m_loadedDay);
+    m_calendar = calendar;
+    Q_EMIT changed();
+}
+
 QList<TaskCategory*> CreateTaskPanelModel::categories() const
 {
     QList<TaskCategory*> live;

@@ -71,6 +71,8 @@ public:
     bool timePickerOpen() const { return m_timePickerOpen; }
     bool listPickerOpen() const { return m_listPickerOpen; }
     const Calendar& calendar() const { return m_calendar; }
+    // The host's calendar after a zone change. A chosen day stays the same calendar day.
+    void setCalendar(const Calendar& calendar);
 
     // --- Rules, read at the current time (Clock::now()); the pure forms are ScheduleRules.
     QDateTime today() const;
@@ -108,7 +110,8 @@ public:
     void setTimePickerOpen(bool open);
     void setListPickerOpen(bool open);
     void pickDay(const QDateTime& day);
-    // A slot on a later day than the chosen day (or today, with none) brings its day along.
+    // A slot past midnight brings its day along when today, or no day, is chosen; any other
+    // day stays, a past one too.
     void pickTime(const QDateTime& slot);
     void pickList(const std::optional<QUuid>& listId);
     void clearDay();

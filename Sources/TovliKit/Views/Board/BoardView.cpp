@@ -105,6 +105,10 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
             m_model->deleteTask(task->id());
     });
     m_panel->setOnEndEditing([this] { m_model->endEditing(); });
+    // The editor counts today and tomorrow in the zone the columns use.
+    m_panel->model()->setCalendar(m_model->userCalendar());
+    connect(m_model, &BoardModel::calendarChanged, this,
+        [this] { m_panel->model()->setCalendar(m_model->userCalendar()); });
     // A closed card hands the keyboard back to the board, unless the user has put it elsewhere.
     connect(m_panel, &CreateTaskPanel::cardClosed, this, [this] {
         QWidget* focused = window()->focusWidget();

@@ -34,6 +34,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -342,9 +343,11 @@ void CreateTaskBar::refreshAccessory()
     const TaskSuggestionController& ai = *m_ai;
     const bool showPanel = ai.suggestion().has_value();
     if (m_panel && (!showPanel || m_panelToken != ai.suggestionToken())) {
-        m_panel->hide();
-        m_panel->deleteLater();
-        m_panel = nullptr;
+        // Hiding a card that holds the focus moves the focus, which refreshes the bar again
+        // in the middle of this: the card is let go of first.
+        SuggestionPanel* gone = std::exchange(m_panel, nullptr);
+        gone->hide();
+        gone->deleteLater();
     }
     if (showPanel && !m_panel) {
         m_panel = new SuggestionPanel(m_ai, m_model->categoryInfos(), m_accessory);
