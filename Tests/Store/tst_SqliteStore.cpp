@@ -27,6 +27,7 @@ private Q_SLOTS:
     void relationshipSurvivesReopen();
     void recordsWithEqualIdsAreBothKept();
     void newStoreIsWalWithSchemaVersion();
+    void existingFileGoesOverToWalAtItsFirstSave();
     void storeFilesArePrivate();
     void unusableFileIsLeftAsItWas_data();
     void unusableFileIsLeftAsItWas();
@@ -185,6 +186,20 @@ void TestSqliteStore::newStoreIsWalWithSchemaVersion()
     SqliteStore store(m_path);
     QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA user_version")), QStringLiteral("10000"));
+}
+
+void TestSqliteStore::existingFileGoesOverToWalAtItsFirstSave()
+{
+    open()->insert(std::make_unique<TaskItem>(QStringLiteral("x"), 1));
+    QCOMPARE(
+        sqlite(m_path, QStringLiteral("PRAGMA journal_mode=DELETE")), QStringLiteral("delete"));
+    auto context = open();
+    QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    context->insert(std::make_unique<TaskItem>(QStringLiteral("y"), 2));
+    context->save();
+    QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    context.reset();
+    QCOMPARE(sqlite(m_path, QStringLiteral("SELECT count(*) FROM task")), QStringLiteral("1"));
 }
 
 void TestSqliteStore::storeFilesArePrivate()
