@@ -190,12 +190,13 @@ void TestSqliteStore::newStoreIsWalWithSchemaVersion()
 
 void TestSqliteStore::existingFileGoesOverToWalAtItsFirstSave()
 {
-    open()->insert(std::make_unique<TaskItem>(QStringLiteral("x"), 1));
+    // A store this version made, then set back to a rollback journal by another program.
+    open().reset();
     QCOMPARE(
         sqlite(m_path, QStringLiteral("PRAGMA journal_mode=DELETE")), QStringLiteral("delete"));
     auto context = open();
     QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
-    context->insert(std::make_unique<TaskItem>(QStringLiteral("y"), 2));
+    context->insert(std::make_unique<TaskItem>(QStringLiteral("x"), 1));
     context->save();
     QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     context.reset();
