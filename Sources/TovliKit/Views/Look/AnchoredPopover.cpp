@@ -137,7 +137,19 @@ void AnchoredPopover::popUp(QWidget* anchor)
     m_flipped = placement.flipped;
     move(placement.frame.topLeft());
     currentPopover() = this;
+    m_reachedScreen = false;
     show();
+    if (QWindow* window = windowHandle()) {
+        window->installEventFilter(this);
+        m_reachedScreen = window->isExposed();
+    }
+}
+
+bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        m_reachedScreen = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)

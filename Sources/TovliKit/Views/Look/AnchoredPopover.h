@@ -34,6 +34,9 @@ public:
     Qt::Edge preferredEdge() const { return m_preferredEdge; }
     // True when the last popUp() found no room on the preferred side and used the other.
     bool isFlipped() const { return m_flipped; }
+    // True once the window of the last popUp() has been exposed: a popover closed before that
+    // was closed by the window system, not by the user, who never saw it.
+    bool reachedScreen() const { return m_reachedScreen; }
 
     // Where a popover window of `size` goes for an anchor at `anchor` (global pixels) in an
     // area of `available` pixels: its card `gap` from the anchor on the `preferred` side, the
@@ -66,6 +69,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPainterPath cardShape() const;
@@ -78,4 +82,5 @@ private:
     Qt::Edge m_preferredEdge = Qt::TopEdge;
     bool m_flipped = false;
     bool m_masked = false;
+    bool m_reachedScreen = false;
 };
