@@ -65,7 +65,6 @@ PopoverPlacement AnchoredPopover::place(
 
 QRect AnchoredPopover::availableArea(const QWidget* anchor)
 {
-    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // A popover opened from another popover still belongs inside the window below both.
         const QWidget* window = anchor->window();
@@ -73,6 +72,7 @@ QRect AnchoredPopover::availableArea(const QWidget* anchor)
             window = window->parentWidget()->window();
         return { window->mapToGlobal(QPoint(0, 0)), window->size() };
     }
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen* screen = QGuiApplication::screenAt(anchorRect.center());
     if (!screen)
         screen = anchor->screen();
