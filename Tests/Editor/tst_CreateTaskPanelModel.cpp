@@ -92,6 +92,7 @@ private Q_SLOTS:
     void pickingATimeSetsTodayWhenNoDay();
     void clearingKeepsTheOtherValue();
     void onePopoverAtATime();
+    void focusComesBackWhenTheLastPopoverCloses();
     void listNamesAndRows();
 };
 
@@ -614,6 +615,37 @@ void TestCreateTaskPanelModel::onePopoverAtATime()
     f.model.openDatePicker();
     f.model.closePanel();
     QVERIFY(!f.model.datePickerOpen());
+}
+
+void TestCreateTaskPanelModel::focusComesBackWhenTheLastPopoverCloses()
+{
+    ModelFixture f;
+    f.model.openPanel();
+    // From one popover to the next and dismissed: the title that had the keyboard gets it back.
+    f.model.openDatePicker();
+    f.model.openTimePicker();
+    QVERIFY(!f.model.titleFocused());
+    f.model.setTimePickerOpen(false);
+    QVERIFY(f.model.titleFocused() && !f.model.noteFocused());
+
+    // The user put the keyboard in the note meanwhile: it stays there.
+    f.model.openListPicker();
+    f.model.setNoteFocused(true);
+    f.model.pickList(f.work->id());
+    QVERIFY(f.model.noteFocused() && !f.model.titleFocused());
+
+    // No field had it: none gets it.
+    f.model.setNoteFocused(false);
+    f.model.openDatePicker();
+    f.model.pickDay(f.model.tomorrow());
+    QVERIFY(!f.model.titleFocused() && !f.model.noteFocused());
+
+    // A card closed with a popover open, and opened again, starts afresh in the title.
+    f.model.setNoteFocused(true);
+    f.model.openTimePicker();
+    f.model.closePanel();
+    f.model.openPanel();
+    QVERIFY(f.model.titleFocused() && !f.model.noteFocused());
 }
 
 void TestCreateTaskPanelModel::listNamesAndRows()

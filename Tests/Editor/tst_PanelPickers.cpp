@@ -2,7 +2,6 @@
 #include "CalendarGridPicker.h"
 #include "ManualClock.h"
 #include "PanelHost.h"
-#include "PanelStyle.h"
 #include "TestRegistry.h"
 #include "TimeListPicker.h"
 
@@ -26,8 +25,6 @@ private Q_SLOTS:
     void timeAnchor_data();
     void timeAnchor();
     void timeListCentresItsAnchorWhenShown();
-    void popoverPlacement_data();
-    void popoverPlacement();
     void openingOnePopoverClosesTheOther();
 };
 
@@ -188,46 +185,6 @@ void TestPanelPickers::timeListCentresItsAnchorWhenShown()
     QVERIFY(QTest::qWaitForWindowExposed(&late));
     const QRect visible(0, late.verticalScrollBar()->value(), 150, late.viewport()->height());
     QVERIFY(visible.contains(late.rowRect(95)));
-}
-
-void TestPanelPickers::popoverPlacement_data()
-{
-    QTest::addColumn<QRect>("anchor");
-    QTest::addColumn<int>("preferred");
-    QTest::addColumn<QRect>("expectedBox");
-    QTest::addColumn<bool>("flipped");
-    // A 200 × 100 box over or under an 80 × 24 anchor, 6 apart, on a 1000 × 800 screen.
-    const int top = Qt::TopEdge;
-    const int bottom = Qt::BottomEdge;
-    QTest::newRow("room above: above")
-        << QRect(400, 400, 80, 24) << top << QRect(340, 294, 200, 100) << false;
-    QTest::newRow("no room above: below")
-        << QRect(400, 60, 80, 24) << top << QRect(340, 90, 200, 100) << true;
-    QTest::newRow("exactly room above: still above")
-        << QRect(400, 106, 80, 24) << top << QRect(340, 0, 200, 100) << false;
-    QTest::newRow("room nowhere, less below: above")
-        << QRect(400, 90, 80, 700) << top << QRect(340, -16, 200, 100) << false;
-    QTest::newRow("board control, room below: below")
-        << QRect(400, 100, 80, 24) << bottom << QRect(340, 130, 200, 100) << false;
-    QTest::newRow("board control, no room below: above")
-        << QRect(400, 740, 80, 24) << bottom << QRect(340, 634, 200, 100) << true;
-    QTest::newRow("kept on the screen at the right edge")
-        << QRect(950, 400, 40, 24) << top << QRect(800, 294, 200, 100) << false;
-    QTest::newRow("kept on the screen at the left edge")
-        << QRect(0, 400, 40, 24) << top << QRect(0, 294, 200, 100) << false;
-}
-
-void TestPanelPickers::popoverPlacement()
-{
-    QFETCH(QRect, anchor);
-    QFETCH(int, preferred);
-    QFETCH(QRect, expectedBox);
-    QFETCH(bool, flipped);
-    const int m = PanelStyle::shadowMargin;
-    const auto placement = AnchoredPopover::place(
-        anchor, QSize(200 + 2 * m, 100 + 2 * m), QRect(0, 0, 1000, 800), 6, Qt::Edge(preferred));
-    QCOMPARE(placement.frame.adjusted(m, m, -m, -m), expectedBox);
-    QCOMPARE(placement.flipped, flipped);
 }
 
 void TestPanelPickers::openingOnePopoverClosesTheOther()

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void blankTitleGetsItsTextBack();
     void changedTitleResyncsOnClose();
     void escapeAndCloseButtonAskHost();
+    void titleGetsTheKeyboardOnlyFromTheUser_data();
+    void titleGetsTheKeyboardOnlyFromTheUser();
     void linkClickOpensOnlyWebAndMail();
 };
 
@@ -377,6 +379,37 @@ void TestTaskDrawer::escapeAndCloseButtonAskHost()
     QCOMPARE(f.closes, 3);
     // Asking is all: the drawer stays until the host takes it away.
     QVERIFY(f.drawer->isVisible());
+}
+
+void TestTaskDrawer::titleGetsTheKeyboardOnlyFromTheUser_data()
+{
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("Tab") << true;
+    QTest::newRow("click") << false;
+}
+
+void TestTaskDrawer::titleGetsTheKeyboardOnlyFromTheUser()
+{
+    QFETCH(bool, byTab);
+    // In a window of its own, activated as a host would show it.
+    DrawerFixture f;
+    QVERIFY(f.show());
+    f.drawer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.drawer.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(!f.drawer->titleField()->hasFocus());
+    QVERIFY(!f.drawer->noteEditor()->hasFocus());
+    // The keyboard is inside the drawer all the same, so Escape asks the host to close it.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused == f.drawer.get() || f.drawer->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCOMPARE(f.closes, 1);
+
+    if (byTab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    else
+        QTest::mouseClick(f.drawer->titleField()->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(f.drawer->titleField()->hasFocus());
 }
 
 void TestTaskDrawer::linkClickOpensOnlyWebAndMail()

@@ -105,7 +105,9 @@ public:
     void openDatePicker();
     void openTimePicker();
     void openListPicker();
-    // A popover dismissed by a click elsewhere.
+    // A popover dismissed by a click elsewhere. Closing the last open popover, this way or by a
+    // pick, gives the keyboard back to the field that had it when the first one opened, unless
+    // the user has put it in a field since.
     void setDatePickerOpen(bool open);
     void setTimePickerOpen(bool open);
     void setListPickerOpen(bool open);
@@ -123,7 +125,11 @@ Q_SIGNALS:
 
 private:
     void beginEdit(TaskItem* task);
+    enum class Field { none, title, note };
+
     void dropFocus();
+    void rememberFocusForPicker();
+    void giveFocusBack();
     // The day or the time differs from what the edited task was opened with.
     bool scheduleTouched() const;
     std::optional<QDateTime> startOfTaskDay(const TaskItem* task) const;
@@ -151,4 +157,5 @@ private:
     bool m_datePickerOpen = false;
     bool m_timePickerOpen = false;
     bool m_listPickerOpen = false;
+    Field m_fieldBeforePicker = Field::none;
 };
