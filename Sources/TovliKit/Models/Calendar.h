@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemTimeZone.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -12,7 +14,7 @@ public:
     Calendar(QTimeZone timeZone, Qt::DayOfWeek firstWeekday, int minimumDaysInFirstWeek);
 
     // ISO 8601 weeks in the given zone (the system zone by default).
-    static Calendar iso8601(const QTimeZone& timeZone = QTimeZone::systemTimeZone());
+    static Calendar iso8601(const QTimeZone& timeZone = SystemTimeZone::current());
     // The user's calendar: system time zone and the system locale's first weekday.
     static Calendar current();
 

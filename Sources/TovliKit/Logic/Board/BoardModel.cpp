@@ -9,6 +9,7 @@
 #include "ReminderSink.h"
 #include "RichText.h"
 #include "SoundSink.h"
+#include "SystemTimeZone.h"
 #include "StoreError.h"
 #include "TaskCategory.h"
 #include "TaskClassifier.h"
@@ -71,7 +72,7 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
               : std::make_unique<QSettings>(QStringLiteral("Tovli"), QStringLiteral("Tovli")))
     , m_preferences(settings ? *settings : *m_ownSettings)
     , m_notifications(notifications ? *notifications : NotificationCenter::defaultCenter())
-    , m_timeZone(QTimeZone::systemTimeZone())
+    , m_timeZone(SystemTimeZone::current())
     , m_compactRows(m_preferences.compactRows())
     , m_showDone(arguments.contains(debugDoneOpenArgument))
     , m_debugOpenEditor(arguments.contains(debugOpenEditorArgument))
