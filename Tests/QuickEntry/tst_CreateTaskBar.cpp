@@ -439,7 +439,7 @@ void TestCreateTaskBar::keyThatCannotBeSentIsNamed()
     h.type(QStringLiteral("plan the trip to Hangzhou"));
     QVERIFY(h.bar->keyCheckPill()->isVisible());
     QCOMPARE(h.bar->keyCheckPill()->text(),
-        QStringLiteral("API Key 中含有空格或控制字符，请在 AI 设置中检查"));
+        QStringLiteral("API Key 含空格或控制字符，请在 AI 设置中检查"));
     QVERIFY(!h.f.elapse());
     QVERIFY(h.f.client.calls.isEmpty());
 

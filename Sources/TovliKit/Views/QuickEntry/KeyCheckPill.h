@@ -20,7 +20,7 @@ public:
     static QString message() { return QStringLiteral("API Key 无效或已过期，请在 AI 设置中检查"); }
     static QString malformedMessage()
     {
-        return QStringLiteral("API Key 中含有空格或控制字符，请在 AI 设置中检查");
+        return QStringLiteral("API Key 含空格或控制字符，请在 AI 设置中检查");
     }
     // The text shown for a notice (the rejection's for none, so the pill never reads empty).
     static QString message(TaskSuggestionController::KeyNotice notice);
