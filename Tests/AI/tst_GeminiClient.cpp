@@ -315,7 +315,7 @@ void TestGeminiClient::keyWithInnerBreakOrBlankSendsNothing_data()
     QTest::newRow("blank") << "AIza-1 AIza-2";
     QTest::newRow("tab") << "AIza-1\tAIza-2";
     QTest::newRow("nul") << QStringLiteral("AIza-1") + QChar(0) + QStringLiteral("AIza-2");
-    QTest::newRow("delete") << "AIza-1\x7f" "AIza-2";
+    QTest::newRow("delete") << QStringLiteral("AIza-1") + QChar(0x7f) + QStringLiteral("AIza-2");
     QTest::newRow("no-break space") << QString::fromUtf8("AIza-1\u00a0AIza-2");
     QTest::newRow("zero-width space") << QString::fromUtf8("AIza-1\u200bAIza-2");
     QTest::newRow("line separator") << QString::fromUtf8("AIza-1\u2028AIza-2");

@@ -408,8 +408,8 @@ void TestTaskSuggestionController::zoneIsReadForEachRequest()
 {
     QuickEntryFixture f;
     QTimeZone zone("Asia/Shanghai");
-    TaskSuggestionController c(f.config.get(), &f.client, f.timer(),
-        [&zone] { return Calendar(zone, Qt::Monday, 4); });
+    TaskSuggestionController c(
+        f.config.get(), &f.client, f.timer(), [&zone] { return Calendar(zone, Qt::Monday, 4); });
     const auto ask = [&](const QString& text, const QString& reminder) {
         c.inputChanged(text, f.lists(), f.clock.currentDateTime());
         QVERIFY(f.elapse());

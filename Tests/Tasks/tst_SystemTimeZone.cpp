@@ -57,12 +57,12 @@ void TestSystemTimeZone::zoneLinkNamesTheZone_data()
     // How the file is made: "link:<target below the folder>", "file:<content>" or "none".
     QTest::addColumn<QString>("make");
     QTest::addColumn<QByteArray>("expected"); // empty: none, and UTC as the fallback
-    QTest::newRow("link into the zone database") << "link:zoneinfo/Europe/Berlin"
-                                                 << QByteArray("Europe/Berlin");
-    QTest::newRow("link into the database's POSIX copy") << "link:share/zoneinfo/posix/Asia/Tokyo"
-                                                         << QByteArray("Asia/Tokyo");
-    QTest::newRow("link to a zone with a skipped day") << "link:zoneinfo/Pacific/Apia"
-                                                       << QByteArray("Pacific/Apia");
+    QTest::newRow("link into the zone database")
+        << "link:zoneinfo/Europe/Berlin" << QByteArray("Europe/Berlin");
+    QTest::newRow("link into the database's POSIX copy")
+        << "link:share/zoneinfo/posix/Asia/Tokyo" << QByteArray("Asia/Tokyo");
+    QTest::newRow("link to a zone with a skipped day")
+        << "link:zoneinfo/Pacific/Apia" << QByteArray("Pacific/Apia");
     QTest::newRow("link naming no known zone") << "link:zoneinfo/Asia/Shangai" << QByteArray();
     QTest::newRow("link outside any zone database") << "link:etc/passwd" << QByteArray();
     QTest::newRow("link to the database itself") << "link:zoneinfo/" << QByteArray();

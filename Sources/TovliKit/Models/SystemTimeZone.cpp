@@ -1,9 +1,11 @@
 #include "SystemTimeZone.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSet>
-#include <QtDebug>
+
+Q_LOGGING_CATEGORY(lcTimeZone, "tovli.timezone")
 
 namespace {
 
@@ -49,7 +51,7 @@ QTimeZone current()
     replacement = fallback(systemZoneLink);
     if (!warned.contains(id)) {
         warned.insert(id);
-        qWarning("Tovli: the system time zone \"%s\" is not known; using \"%s\" instead.",
+        qCWarning(lcTimeZone, "the system time zone \"%s\" is not known; using \"%s\" instead",
             id.constData(), replacement.id().constData());
     }
     return replacement;

@@ -142,8 +142,8 @@ CreateTaskBar::CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget
     std::unique_ptr<TaskSuggestionController::PauseTimer> timer,
     TaskSuggestionController::CalendarSource calendar)
     : QWidget(parent)
-    , m_ai(new TaskSuggestionController(
-          config, client, std::move(timer), std::move(calendar), this))
+    , m_ai(
+          new TaskSuggestionController(config, client, std::move(timer), std::move(calendar), this))
     , m_model(new CreateTaskBarModel(m_ai, this))
     , m_accessory(new QWidget(this))
     , m_pill(new AnalyzingPill(m_accessory))

@@ -33,13 +33,13 @@ KeyCheckPill::KeyCheckPill(const TaskSuggestionController* controller, QWidget* 
 QString KeyCheckPill::message(TaskSuggestionController::KeyNotice notice)
 {
     return notice == TaskSuggestionController::KeyNotice::malformed ? malformedMessage()
-                                                                     : message();
+                                                                    : message();
 }
 
 QString KeyCheckPill::text() const
 {
-    return message(m_controller ? m_controller->keyNotice()
-                                : TaskSuggestionController::KeyNotice::rejected);
+    return message(
+        m_controller ? m_controller->keyNotice() : TaskSuggestionController::KeyNotice::rejected);
 }
 
 QSize KeyCheckPill::sizeHint() const
