@@ -10,6 +10,7 @@
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -443,6 +444,16 @@ void TestReminderScheduler::mistypedSystemZoneKeepsRemindersOnTime()
         QVERIFY(fires > now);
     }
     QCOMPARE(Calendar::current().timeZone(), zone);
+
+    // The desktop centre's own schedule, read in the user's zone as the centre reads it: none
+    // is due now, and all are still pending.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    NotificationSchedule schedule(dir.filePath(QStringLiteral("pending.json")));
+    QVERIFY(!schedule.apply({}, center.pending()));
+    QVERIFY(schedule.takeDue(now, Calendar::current().timeZone()).empty());
+    QCOMPARE(schedule.pending().size(), tasks.size());
+    QCOMPARE(schedule.nextFireTime(Calendar::current().timeZone()), tasks.front().second);
 }
 
 TOVLI_TEST(TestReminderScheduler)
