@@ -1,5 +1,6 @@
 #include "AnchoredPopover.h"
 #include "CalendarGridPicker.h"
+#include "CreateTaskPanelModel.h"
 #include "ManualClock.h"
 #include "PanelHost.h"
 #include "TestRegistry.h"
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void weekdayHeadingsFollowTheFirstWeekday();
     void calendarOpensOnTheChosenMonth();
     void calendarPicksOnlyFromMinDay();
+    void skippedDayPicksTheNextDay();
     void timeSlotsCoverTheDay();
     void timeAnchor_data();
     void timeAnchor();
@@ -114,6 +116,43 @@ void TestPanelPickers::calendarPicksOnlyFromMinDay()
             QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.cellRect(i).center());
     }
     QCOMPARE(picked.count(), 2);
+}
+
+// Samoa went from 29 to 31 December 2011. The grid still shows the 30th (the weeks stay whole);
+// picking it chooses the 31st, and a time picked before keeps its place on that day.
+void TestPanelPickers::skippedDayPicksTheNextDay()
+{
+    const QTimeZone apia("Pacific/Apia");
+    const Calendar calendar(apia, Qt::Monday, 4);
+    const auto at
+        = [&](int day, int hour) { return QDateTime(QDate(2011, 12, day), QTime(hour, 0), apia); };
+    ManualClock clock(at(20, 9));
+    QCOMPARE(CalendarGridPicker::pickedDay(QDate(2011, 12, 30), calendar), at(31, 0));
+    QCOMPARE(CalendarGridPicker::pickedDay(QDate(2011, 12, 29), calendar), at(29, 0));
+
+    CreateTaskPanelModel model(calendar);
+    std::optional<EnhancedDraft> created;
+    model.onCreate = [&](const EnhancedDraft& draft) { created = draft; };
+    model.openPanel();
+    model.setTitle(QStringLiteral("新年前打电话"));
+    model.pickTime(at(20, 10));
+
+    CalendarGridPicker picker(model.day(), model.today(), calendar);
+    QSignalSpy picked(&picker, &CalendarGridPicker::picked);
+    connect(&picker, &CalendarGridPicker::picked, &model, &CreateTaskPanelModel::pickDay);
+    QCOMPARE(picker.monthStart(), QDate(2011, 12, 1));
+    const qsizetype cell = picker.cells().indexOf(QDate(2011, 12, 30));
+    QVERIFY(cell >= 0);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.cellRect(int(cell)).center());
+    QCOMPARE(picked.count(), 1);
+    QCOMPARE(picked.at(0).at(0).toDateTime(), at(31, 0));
+    QCOMPARE(model.day(), std::optional(at(31, 0)));
+
+    model.submit();
+    QVERIFY(created);
+    QVERIFY(created->dueDate && created->dueDate->isValid());
+    QCOMPARE(*created->dueDate, at(31, 0));
+    QCOMPARE(created->reminderAt, std::optional(at(31, 10)));
 }
 
 void TestPanelPickers::timeSlotsCoverTheDay()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void accessoryFollowsTheController();
     void acceptingFromTheFocusedCardLetsItGo_data();
     void acceptingFromTheFocusedCardLetsItGo();
+    void keyThatCannotBeSentIsNamed();
 };
 
 void TestCreateTaskBar::returnCreatesTheTrimmedLine()
@@ -445,6 +446,7 @@ void TestCreateTaskBar::accessoryFollowsTheController()
     h.f.lastReply()->finishWithError(AIError::apiError(QStringLiteral("HTTP 401")));
     QVERIFY(!h.bar->analyzingPill()->isVisible());
     QVERIFY(h.bar->keyCheckPill()->isVisible());
+    QCOMPARE(h.bar->keyCheckPill()->text(), KeyCheckPill::message());
     h.type(QStringLiteral("!"));
     QVERIFY(!h.f.elapse());
     QVERIFY(h.bar->keyCheckPill()->isVisible());
@@ -484,6 +486,28 @@ void TestCreateTaskBar::acceptingFromTheFocusedCardLetsItGo()
     QTRY_VERIFY(h.field()->hasFocus());
     QApplication::processEvents();
     QVERIFY(!h.bar->suggestionPanel());
+}
+
+void TestCreateTaskBar::keyThatCannotBeSentIsNamed()
+{
+    BarHost h;
+    QVERIFY(h.show());
+    QTRY_VERIFY(h.field()->hasFocus());
+    // A key pasted with a line break and a second header after it.
+    h.f.config->setApiKey(QStringLiteral("AIza-1\r\nX-Injected: yes"));
+    QVERIFY(!h.bar->keyCheckPill()->isVisible());
+    h.type(QStringLiteral("plan the trip to Hangzhou"));
+    QVERIFY(h.bar->keyCheckPill()->isVisible());
+    QCOMPARE(h.bar->keyCheckPill()->text(),
+        QStringLiteral("API Key 含空格或控制字符，请在 AI 设置中检查"));
+    QVERIFY(!h.f.elapse());
+    QVERIFY(h.f.client.calls.isEmpty());
+
+    h.f.config->setApiKey(QStringLiteral("AIza-1"));
+    QVERIFY(!h.bar->keyCheckPill()->isVisible());
+    h.type(QStringLiteral("!"));
+    QVERIFY(h.f.elapse());
+    QCOMPARE(h.f.client.calls.last().apiKey, QStringLiteral("AIza-1"));
 }
 
 TOVLI_TEST(TestCreateTaskBar)

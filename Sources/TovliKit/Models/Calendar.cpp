@@ -20,7 +20,7 @@ Calendar Calendar::current()
     const Qt::DayOfWeek first = QLocale::system().firstDayOfWeek();
     // Qt does not expose the locale's first-week rule; Monday-first locales follow ISO 8601,
     // the others count the week of 1 January as week 1.
-    return Calendar(QTimeZone::systemTimeZone(), first, first == Qt::Monday ? 4 : 1);
+    return Calendar(SystemTimeZone::current(), first, first == Qt::Monday ? 4 : 1);
 }
 
 QDateTime Calendar::local(const QDateTime& time) const

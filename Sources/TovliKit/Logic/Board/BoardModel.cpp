@@ -10,6 +10,7 @@
 #include "RichText.h"
 #include "SoundSink.h"
 #include "StoreError.h"
+#include "SystemTimeZone.h"
 #include "TaskCategory.h"
 #include "TaskClassifier.h"
 #include "TaskItem.h"
@@ -71,7 +72,7 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
               : std::make_unique<QSettings>(QStringLiteral("Tovli"), QStringLiteral("Tovli")))
     , m_preferences(settings ? *settings : *m_ownSettings)
     , m_notifications(notifications ? *notifications : NotificationCenter::defaultCenter())
-    , m_zoneSource(&QTimeZone::systemTimeZone)
+    , m_zoneSource(&SystemTimeZone::current)
     , m_timeZone(m_zoneSource())
     , m_compactRows(m_preferences.compactRows())
     , m_showDone(arguments.contains(debugDoneOpenArgument))

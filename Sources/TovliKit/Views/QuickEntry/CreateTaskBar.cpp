@@ -140,14 +140,15 @@ qreal measuredTextHeight(const QFont& font, const QString& text, qreal width)
 } // namespace
 
 CreateTaskBar::CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget* parent,
-    std::unique_ptr<TaskSuggestionController::PauseTimer> timer, const Calendar& calendar)
+    std::unique_ptr<TaskSuggestionController::PauseTimer> timer,
+    TaskSuggestionController::CalendarSource calendar)
     : QWidget(parent)
-    , m_ai(new TaskSuggestionController(config, client, std::move(timer), calendar, this))
+    , m_ai(
+          new TaskSuggestionController(config, client, std::move(timer), std::move(calendar), this))
     , m_model(new CreateTaskBarModel(m_ai, this))
-    , m_calendar(calendar)
     , m_accessory(new QWidget(this))
     , m_pill(new AnalyzingPill(m_accessory))
-    , m_keyCheck(new KeyCheckPill(m_accessory))
+    , m_keyCheck(new KeyCheckPill(m_ai, m_accessory))
     , m_surface(new BarSurface(this))
     , m_field(new GrowingTextView(m_surface))
     , m_rightSlot(new QWidget(m_surface))
@@ -307,7 +308,7 @@ void CreateTaskBar::refresh()
     m_scheduleChip->setSchedule(model.chosenDueDate().has_value(),
         model.chosenReminderAt().has_value(),
         ScheduleFormat::shortLabel(
-            model.chosenDueDate(), model.chosenReminderAt(), Clock::now(), m_calendar));
+            model.chosenDueDate(), model.chosenReminderAt(), Clock::now(), m_ai->calendar()));
     m_listChip->setSwatch(listColour(model.chosenListId()));
     m_listChip->setLabel(model.name(model.chosenListId()));
     m_listChip->setToolTip(PlainText::toolTip(model.name(model.chosenListId())));
@@ -440,7 +441,7 @@ void CreateTaskBar::showSchedulePopover()
             const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt) {
             m_model->scheduleChanged(dueDate, reminderAt);
         },
-        nullptr, m_calendar);
+        nullptr, m_ai->calendar());
     m_schedulePopover->setContent(popover);
     m_schedulePopover->popUp(m_scheduleChip);
 }
