@@ -1,6 +1,7 @@
-// Re-syncing 1,000 pending reminders in the desktop notification layer: every request is
-// replaced by its new version, as the launch's re-sync does. The pending file lies in the
-// working folder, so its durable write reaches a real disk.
+// Re-syncing pending reminders in the desktop notification layer: every request is replaced
+// by its new version, as the launch's re-sync does. The pending file lies in the working
+// folder, so its durable write reaches a real disk; times and rates are wall-clock, waits for
+// the disk included. The argument is the number of reminders.
 
 #include "FreedesktopNotificationCenter.h"
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr int reminders = 1000;
-
-std::vector<UserNotificationCenter::Request> requests(int round)
+std::vector<UserNotificationCenter::Request> requests(int reminders, int round)
 {
     std::vector<UserNotificationCenter::Request> all;
     const QDate first = QDate::currentDate().addDays(1);
@@ -40,10 +39,13 @@ struct Fixture {
     FreedesktopNotificationCenter center { QDBusConnection(QStringLiteral("no-bus")),
         dir.filePath(QStringLiteral("notifications.json")) };
 
-    Fixture()
+    const int reminders;
+
+    // Seeded in one write: one per request would cost more than what is measured.
+    explicit Fixture(int count)
+        : reminders(count)
     {
-        for (const auto& request : requests(0))
-            center.add(request, {});
+        center.updatePendingRequests({}, requests(reminders, 0), {});
         QCoreApplication::processEvents();
     }
 };
@@ -51,11 +53,11 @@ struct Fixture {
 // The launch's re-sync: one change for all of them, one durable write.
 void BM_ResyncInOneBatch(benchmark::State& state)
 {
-    Fixture fixture;
+    Fixture fixture(int(state.range(0)));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto next = requests(++round);
+        const auto next = requests(fixture.reminders, ++round);
         const int writes = fixture.center.schedule().writes();
         state.ResumeTiming();
         fixture.center.updatePendingRequests({}, next, {});
@@ -65,18 +67,20 @@ void BM_ResyncInOneBatch(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.SetItemsProcessed(state.iterations() * fixture.reminders);
 }
-BENCHMARK(BM_ResyncInOneBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResyncInOneBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(100)->Arg(1000);
 
 // What each scheduling step of a re-sync did before: remove the task's request, then add its
-// new one, each written at once.
+// new one, each written at once. Two durable writes per reminder: with 1,000 of them one
+// iteration takes minutes, so it runs with the smaller set; compare its items per second.
 void BM_ResyncOneByOne(benchmark::State& state)
 {
-    Fixture fixture;
+    Fixture fixture(int(state.range(0)));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto next = requests(++round);
+        const auto next = requests(fixture.reminders, ++round);
         state.ResumeTiming();
         for (const auto& request : next) {
             fixture.center.removePendingRequests({ request.identifier });
@@ -86,8 +90,9 @@ void BM_ResyncOneByOne(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.SetItemsProcessed(state.iterations() * fixture.reminders);
 }
-BENCHMARK(BM_ResyncOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResyncOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(100)->Iterations(3);
 
 } // namespace
 

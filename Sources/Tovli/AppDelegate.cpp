@@ -300,6 +300,7 @@ void AppDelegate::observeTaskChanges()
     if (SystemEvents* events = m_services.systemEvents) {
         connect(events, &SystemEvents::dayChanged, this, &AppDelegate::refreshMenuBarCount);
         connect(events, &SystemEvents::woke, this, &AppDelegate::refreshMenuBarCount);
+        connect(events, &SystemEvents::timeZoneChanged, this, &AppDelegate::refreshMenuBarCount);
     }
 }
 

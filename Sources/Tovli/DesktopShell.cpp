@@ -21,6 +21,8 @@ AppDelegate::Services DesktopShell::services()
         auto* board = new BoardView(container, reminders, m_arguments);
         QObject::connect(m_systemEvents.get(), &SystemEvents::dayChanged, &board->model(),
             &BoardModel::calendarDayChanged);
+        QObject::connect(m_systemEvents.get(), &SystemEvents::timeZoneChanged, &board->model(),
+            &BoardModel::timeZoneChanged);
         return board;
     };
     services.makeTray = [] { return std::make_unique<SystemTrayItem>(); };

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void hasClockTime();
     void resolveSchedule_data();
     void resolveSchedule();
+    void skippedDayIsNeverAnInvalidDate();
 };
 
 void TestAIDate::parseDateTime_data()
@@ -92,18 +93,35 @@ void TestAIDate::parseDay_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("absentText");
     QTest::addColumn<QDate>("expected");
-    QTest::newRow("day") << "2025-06-18" << false << QDate(2025, 6, 18);
-    QTest::newRow("first ten characters") << "2025-06-18T15:30" << false << QDate(2025, 6, 18);
-    QTest::newRow("words after the day") << "2025-06-18 afternoon" << false << QDate(2025, 6, 18);
+    QTest::addColumn<QByteArray>("zone"); // empty: Shanghai
+    QTest::newRow("day") << "2025-06-18" << false << QDate(2025, 6, 18) << QByteArray();
+    QTest::newRow("first ten characters")
+        << "2025-06-18T15:30" << false << QDate(2025, 6, 18) << QByteArray();
+    QTest::newRow("words after the day")
+        << "2025-06-18 afternoon" << false << QDate(2025, 6, 18) << QByteArray();
     // The written day counts, even where the moment is the next morning in Shanghai.
-    QTest::newRow("moment in UTC") << "2025-06-18T23:30:00Z" << false << QDate(2025, 6, 18);
-    QTest::newRow("slashes") << "2025/06/18" << false << QDate();
-    QTest::newRow("null in capitals") << "  NULL " << false << QDate();
-    QTest::newRow("absent") << "" << true << QDate();
-    QTest::newRow("one-digit month") << "2025-6-18" << false << QDate();
+    QTest::newRow("moment in UTC")
+        << "2025-06-18T23:30:00Z" << false << QDate(2025, 6, 18) << QByteArray();
+    QTest::newRow("slashes") << "2025/06/18" << false << QDate() << QByteArray();
+    QTest::newRow("null in capitals") << "  NULL " << false << QDate() << QByteArray();
+    QTest::newRow("absent") << "" << true << QDate() << QByteArray();
+    QTest::newRow("one-digit month") << "2025-6-18" << false << QDate() << QByteArray();
     // The tenth character carries an accent: it is one character, so the day does not parse.
     QTest::newRow("combining mark on the tenth character")
-        << QStringLiteral("2025-06-18\u0301") << false << QDate();
+        << QStringLiteral("2025-06-18\u0301") << false << QDate() << QByteArray();
+    // Samoa skipped 30 December 2011: no day at all, whatever the text adds to it.
+    QTest::newRow("skipped day") << "2011-12-30" << false << QDate() << QByteArray("Pacific/Apia");
+    QTest::newRow("skipped day with a clock time")
+        << "2011-12-30T10:00" << false << QDate() << QByteArray("Pacific/Apia");
+    QTest::newRow("skipped day as a UTC moment")
+        << "2011-12-30T10:00:00Z" << false << QDate() << QByteArray("Pacific/Apia");
+    QTest::newRow("day before the skipped day")
+        << "2011-12-29" << false << QDate(2011, 12, 29) << QByteArray("Pacific/Apia");
+    QTest::newRow("day after the skipped day")
+        << "2011-12-31" << false << QDate(2011, 12, 31) << QByteArray("Pacific/Apia");
+    // A day that begins inside a gap (no local midnight) still exists: its first instant.
+    QTest::newRow("day whose midnight is skipped")
+        << "2018-11-04" << false << QDate(2018, 11, 4) << QByteArray("America/Sao_Paulo");
 }
 
 void TestAIDate::parseDay()
@@ -111,14 +129,17 @@ void TestAIDate::parseDay()
     QFETCH(QString, text);
     QFETCH(bool, absentText);
     QFETCH(QDate, expected);
-    const Calendar calendar = Calendar::iso8601(shanghai);
+    QFETCH(QByteArray, zone);
+    const QTimeZone timeZone = zone.isEmpty() ? shanghai : QTimeZone(zone);
+    const Calendar calendar = Calendar::iso8601(timeZone);
     const std::optional<QDateTime> day = AIDate::parseDay(optionalText(text, absentText), calendar);
     if (!expected.isValid()) {
         QVERIFY(!day);
         return;
     }
     QVERIFY(day);
-    QCOMPARE(*day, expected.startOfDay(shanghai));
+    QVERIFY(day->isValid());
+    QCOMPARE(*day, expected.startOfDay(timeZone));
 }
 
 void TestAIDate::hasClockTime_data()
@@ -183,6 +204,29 @@ void TestAIDate::resolveSchedule()
     if (schedule.dueDate)
         QCOMPARE(*schedule.dueDate, expectedDay.startOfDay(shanghai));
     QTEST(orInvalid(schedule.reminderAt), "expectedReminder");
+}
+
+// What the suggestion shows and hands on from a reply that names the day Samoa skipped.
+void TestAIDate::skippedDayIsNeverAnInvalidDate()
+{
+    const QTimeZone apia("Pacific/Apia");
+    const Calendar calendar = Calendar::iso8601(apia);
+    const std::optional<QString> skipped = QStringLiteral("2011-12-30");
+    const std::optional<QString> skippedAtTen = QStringLiteral("2011-12-30T10:00");
+
+    AIDate::Schedule schedule = AIDate::resolveSchedule(skipped, std::nullopt, calendar);
+    QVERIFY(!schedule.dueDate);
+    QVERIFY(!schedule.reminderAt);
+
+    // The clock time still names a moment (the gap moves it on by the day skipped); the due day
+    // stays absent rather than invalid.
+    for (const auto& [dueDate, reminder] :
+        { std::pair(skipped, skippedAtTen), std::pair(skippedAtTen, std::optional<QString>()) }) {
+        schedule = AIDate::resolveSchedule(dueDate, reminder, calendar);
+        QVERIFY(!schedule.dueDate);
+        QVERIFY(schedule.reminderAt);
+        QCOMPARE(*schedule.reminderAt, QDateTime(QDate(2011, 12, 31), QTime(10, 0), apia));
+    }
 }
 
 TOVLI_TEST(TestAIDate)

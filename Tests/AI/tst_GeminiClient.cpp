@@ -62,6 +62,8 @@ private Q_SLOTS:
     void redirectIsNotFollowed_data();
     void redirectIsNotFollowed();
     void blankKeySendsNothing();
+    void keyWithInnerBreakOrBlankSendsNothing_data();
+    void keyWithInnerBreakOrBlankSendsNothing();
     void unsafeModelSendsNothing_data();
     void unsafeModelSendsNothing();
     void plainHttpElsewhereSendsNothing();
@@ -302,6 +304,43 @@ void TestGeminiClient::blankKeySendsNothing()
             reply->error()->errorDescription(), QStringLiteral("未设置 API Key，请在设置中填写。"));
     }
     QCOMPARE(m_server->connectionCount(), 0);
+}
+
+void TestGeminiClient::keyWithInnerBreakOrBlankSendsNothing_data()
+{
+    QTest::addColumn<QString>("apiKey");
+    QTest::newRow("line break and a header") << "AIza-1\r\nX-Injected: yes";
+    QTest::newRow("line feed") << "AIza-1\nX-Injected: yes";
+    QTest::newRow("carriage return") << "AIza-1\rAIza-2";
+    QTest::newRow("blank") << "AIza-1 AIza-2";
+    QTest::newRow("tab") << "AIza-1\tAIza-2";
+    QTest::newRow("nul") << QStringLiteral("AIza-1") + QChar(0) + QStringLiteral("AIza-2");
+    QTest::newRow("delete") << QStringLiteral("AIza-1") + QChar(0x7f) + QStringLiteral("AIza-2");
+    QTest::newRow("no-break space") << QString::fromUtf8("AIza-1\u00a0AIza-2");
+    QTest::newRow("zero-width space") << QString::fromUtf8("AIza-1\u200bAIza-2");
+    QTest::newRow("line separator") << QString::fromUtf8("AIza-1\u2028AIza-2");
+    QTest::newRow("break inside, blanks around") << "  AIza-1\r\nX: y \n";
+}
+
+void TestGeminiClient::keyWithInnerBreakOrBlankSendsNothing()
+{
+    QFETCH(QString, apiKey);
+    m_server->setAnswer(Answer::json(200, replyWithText(QStringLiteral("OK"))));
+    const QList<GenerativeReply*> replies { enhance(apiKey),
+        m_client->validate(apiKey, QStringLiteral("gemini-x")) };
+    for (GenerativeReply* reply : replies) {
+        QVERIFY(finished(reply));
+        QCOMPARE(reply->error(), AIError::malformedAPIKey());
+        QCOMPARE(reply->error()->errorDescription(),
+            QStringLiteral("API Key 中含有空格或控制字符，请在设置中重新填写。"));
+    }
+    // A good key sent afterwards is the only request that arrives.
+    GenerativeReply* good = m_client->validate(key, QStringLiteral("gemini-x"));
+    QVERIFY(finished(good));
+    QCOMPARE(good->message(), std::optional(QStringLiteral("已连接到 gemini-x。")));
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_server->requests().first().headers.value("x-goog-api-key"), key.toUtf8());
+    QVERIFY(!m_server->requests().first().headers.contains("x-injected"));
 }
 
 void TestGeminiClient::unsafeModelSendsNothing_data()

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -55,6 +56,8 @@ struct BoardViewFixture {
         { NotificationName::tovliTasksChanged, NotificationName::tovliBlurInput,
             NotificationName::tovliCheckForUpdates } };
     std::unique_ptr<QSettings> settings = makeSettings();
+    // The window around the board when it is shown in one (showInWindow()); goes after it.
+    std::unique_ptr<QWidget> frame;
     std::unique_ptr<BoardView> view;
 
     // The store file of Store::onDisk.
@@ -89,6 +92,25 @@ struct BoardViewFixture {
         view->resize(1158, 720);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
+            qWarning("board window not exposed");
+        settle();
+        return *view;
+    }
+
+    // The board as the shell shows it: the content of a window of its own.
+    BoardView& showInWindow(const QStringList& arguments = {})
+    {
+        settle();
+        frame = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = std::make_unique<BoardView>(
+            context, reminders, arguments, settings.get(), &notifications, frame.get());
+        view->model().setTimeZone(zone);
+        layout->addWidget(view.get());
+        frame->resize(1158, 720);
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame.get()))
             qWarning("board window not exposed");
         settle();
         return *view;

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void doneButtonHoverFollowsThePointerAfterItsPopover();
     void emptyDoneList();
     void debugDoneOpen();
+    void debugDoneOpenInTheBoardWindow();
     void compactToggleFlipsPreference();
     void updatePill();
     void controlsSitInTheTopTrailingCorner();
@@ -219,6 +220,36 @@ void TestBoardControls::debugDoneOpen()
     QTRY_VERIFY(f.view->donePopover()->isVisible());
     QCOMPARE(f.view->donePopover()->anchor(), f.view->completedButton());
     QCOMPARE(f.list()->rowCount(), 2);
+}
+
+void TestBoardControls::debugDoneOpenInTheBoardWindow()
+{
+    // Inside the window the shell shows, which maps only after the board's own show.
+    ControlsBoard f;
+    f.showInWindow({ QStringLiteral("--debug-done-open") });
+    QTRY_VERIFY(f.view->donePopover()->isVisible());
+    QVERIFY(f.model().showDone());
+    QCOMPARE(f.view->donePopover()->anchor(), f.view->completedButton());
+    QCOMPARE(f.list()->rowCount(), 2);
+    // Once on screen it is an ordinary popover: the button closes it.
+    f.clickWidget(f.view->completedButton());
+    f.settle();
+    QVERIFY(!f.view->donePopover()->isVisible());
+    QVERIFY(!f.model().showDone());
+
+    // Closed by the window system before it reached the screen, it is still asked for, and
+    // comes with the board's next expose.
+    f.model().setShowDone(true);
+    QVERIFY(f.view->donePopover()->isVisible());
+    QVERIFY(!f.view->donePopover()->reachedScreen());
+    f.view->donePopover()->close();
+    QVERIFY(f.model().showDone());
+    f.frame->hide();
+    f.settle();
+    f.frame->show();
+    QTRY_VERIFY(f.view->donePopover()->isVisible());
+    QTRY_VERIFY(f.view->donePopover()->reachedScreen());
+    QVERIFY(f.model().showDone());
 }
 
 void TestBoardControls::compactToggleFlipsPreference()

@@ -4,6 +4,7 @@
 
 #include "BoardDragOverlay.h"
 #include "BoardViewFixture.h"
+#include "ColumnView.h"
 #include "CompletedButton.h"
 #include "CreateTaskPanel.h"
 #include "TestRegistry.h"
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void dropIntoAnotherColumn_data();
     void dropIntoAnotherColumn();
     void dropBelowTheLastVisibleRowOfALongColumn();
+    void dropOverALastRowCutByTheColumnsEdge_data();
+    void dropOverALastRowCutByTheColumnsEdge();
     void dropOnTab_data();
     void dropOnTab();
     void pressOffTheRowsDragsNothing_data();
@@ -126,6 +129,97 @@ void TestBoardDrag::dropBelowTheLastVisibleRowOfALongColumn()
     // Next to the row under the pointer, where the gap was drawn; not at the column's end.
     QCOMPARE(today.indexOf(QStringLiteral("L1")), today.indexOf(under->title()) + 1);
     QVERIFY(today.indexOf(QStringLiteral("L1")) < 30);
+}
+
+void TestBoardDrag::dropOverALastRowCutByTheColumnsEdge_data()
+{
+    // How much of the last row in sight the column's bottom edge leaves on screen, where on
+    // that part the pointer comes to rest (a fraction of it from its top), and whether the
+    // task comes from another column or from higher up in the same one.
+    QTest::addColumn<double>("cut");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<bool>("sameColumn");
+    const std::pair<const char*, double> cuts[]
+        = { { "a third", 1.0 / 3 }, { "half", 0.5 }, { "nine tenths", 0.9 } };
+    const double ats[] = { 0.15, 0.4, 0.6, 0.9 };
+    for (const auto& [name, cut] : cuts) {
+        for (const double at : ats) {
+            for (const bool same : { false, true }) {
+                QTest::addRow("%s shown, pointer at %.2f, from %s", name, at,
+                    same ? "the same column" : "another column")
+                    << cut << at << same;
+            }
+        }
+    }
+}
+
+void TestBoardDrag::dropOverALastRowCutByTheColumnsEdge()
+{
+    QFETCH(double, cut);
+    QFETCH(double, at);
+    QFETCH(bool, sameColumn);
+    BoardViewFixture f;
+    TaskItem* other = f.add(QStringLiteral("L1"), 100, Bucket::later);
+    for (int i = 0; i < 40; ++i)
+        f.add(QStringLiteral("T%1").arg(i + 1), 50 - i, Bucket::today);
+    f.show();
+    f.view->resize(1158, 700);
+    f.settle();
+    TaskItem* moved = sameColumn ? f.model().tasks(Bucket::today).at(1) : other;
+
+    // Row heights follow the machine's fonts: the window is made as high as puts the column's
+    // bottom edge through a row near the bottom at the wanted part of that row.
+    const QRectF column = f.model().frames().columnFrames().at(Bucket::today);
+    const TaskItem* last = nullptr;
+    for (const TaskItem* task : f.model().tasks(Bucket::today)) {
+        const QRectF rect = f.rowRect(task);
+        if (!rect.isEmpty() && rect.bottom() <= column.bottom() - 60)
+            last = task;
+    }
+    QVERIFY(last);
+    const QRectF whole = f.rowRect(last);
+    QVERIFY(whole.top() > f.rowRect(moved).bottom());
+    const int height
+        = f.view->height() - int(std::lround(column.bottom() - whole.top() - cut * whole.height()));
+    f.view->resize(1158, height);
+    f.settle();
+    QCOMPARE(f.view->height(), height);
+    const QRectF shown = f.rowRect(last);
+    QCOMPARE(shown.top(), whole.top());
+    QCOMPARE(shown.bottom(), f.model().frames().columnFrames().at(Bucket::today).bottom());
+    QVERIFY(std::abs(shown.height() - cut * whole.height()) <= 1);
+
+    // Where the task must land: next to that row, on the side of its shown part's middle.
+    const QPoint to(int(column.center().x()), int(shown.top() + at * shown.height()));
+    QVERIFY(to.y() != int(shown.center().y()));
+    const bool before = to.y() < shown.center().y();
+    QStringList expected = f.titles(Bucket::today);
+    expected.removeOne(moved->title());
+    expected.insert(expected.indexOf(last->title()) + (before ? 0 : 1), moved->title());
+
+    // Slowly, as a hand does: onto the top of the row, then down a point or two at a time,
+    // each step given time for the gap to open.
+    f.drag(f.rowCentre(moved), QPoint(to.x(), int(shown.top()) + 1), false);
+    f.settle();
+    for (int y = int(shown.top()) + 1; y < to.y();) {
+        y = std::min(y + 2, to.y());
+        QTest::mouseMove(f.view.get(), QPoint(to.x(), y));
+        f.settle();
+    }
+    // The gap drawn is where the drop will go.
+    const auto target = f.model().dragState().target();
+    QVERIFY(target);
+    const auto* reorder = std::get_if<BoardDragState::Reorder>(&*target);
+    QVERIFY(reorder);
+    QCOMPARE(reorder->bucket, Bucket::today);
+    QStringList drawn;
+    for (const ColumnEntry& entry : f.view->column(Bucket::today)->entries())
+        drawn << (entry.kind == ColumnEntry::Kind::ghost ? moved->title() : entry.task->title());
+    QCOMPARE(drawn, expected);
+
+    QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, to);
+    f.settle();
+    QCOMPARE(f.titles(Bucket::today), expected);
 }
 
 void TestBoardDrag::dropOnTab_data()

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void storeChangesArriveInOneQueuedRefresh();
     void failedFetchShowsAnEmptyBoard();
     void plannedDayShowsOnlyAfterNowIsRefreshed();
+    void zoneIsReadAtEachRefreshOfNow_data();
+    void zoneIsReadAtEachRefreshOfNow();
     void restoresSelectedList_data();
     void restoresSelectedList();
     void selectionWritesThrough();
@@ -110,6 +112,54 @@ void TestBoardModel::plannedDayShowsOnlyAfterNowIsRefreshed()
     QCOMPARE(f.columns(), QStringLiteral("|tomorrow|"));
     board.calendarDayChanged();
     QCOMPARE(f.columns(), QStringLiteral("||tomorrow"));
+}
+
+void TestBoardModel::zoneIsReadAtEachRefreshOfNow_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::newRow("day changed") << QStringLiteral("day");
+    QTest::newRow("zone changed") << QStringLiteral("zone");
+    QTest::newRow("became active") << QStringLiteral("active");
+    QTest::newRow("came on screen") << QStringLiteral("appeared");
+}
+
+void TestBoardModel::zoneIsReadAtEachRefreshOfNow()
+{
+    QFETCH(QString, event);
+    BoardFixture f;
+    // Thursday 11 March, planned in Berlin; it is 22:30 on Wednesday there.
+    f.clock.set(QDateTime(QDate(2026, 3, 11), QTime(21, 30), QTimeZone::utc()));
+    TaskItem* task = f.add(QStringLiteral("Thursday"), 1);
+    task->schedule(f.calendar.startOfDay(QDate(2026, 3, 12)), f.clock.currentDateTime(), f.calendar);
+    BoardModel& board = f.makeBoard();
+    QTimeZone zone = f.zone;
+    board.setTimeZoneSource([&zone] { return zone; });
+    QCOMPARE(f.columns(), QStringLiteral("|Thursday|"));
+    QSignalSpy calendarChanged(&board, &BoardModel::calendarChanged);
+
+    // The zone moves to Kathmandu (+05:45), where it is 03:15 on Thursday; the board does not
+    // look until one of its events.
+    zone = QTimeZone("Asia/Kathmandu");
+    f.clock.advanceSeconds(60);
+    QCOMPARE(f.columns(), QStringLiteral("|Thursday|"));
+    const QDateTime nowBefore = board.now();
+    if (event == QLatin1String("day"))
+        board.calendarDayChanged();
+    else if (event == QLatin1String("zone"))
+        board.timeZoneChanged();
+    else if (event == QLatin1String("active"))
+        board.applicationBecameActive();
+    else
+        board.appeared();
+    QCOMPARE(f.columns(), QStringLiteral("||Thursday"));
+    QCOMPARE(board.timeZone(), zone);
+    QCOMPARE(board.userCalendar().timeZone(), zone);
+    QCOMPARE(calendarChanged.count(), 1);
+    // A zone change alone is not a new `now`.
+    if (event == QLatin1String("zone"))
+        QCOMPARE(board.now(), nowBefore);
+    else
+        QCOMPARE(board.now(), f.clock.currentDateTime());
 }
 
 void TestBoardModel::restoresSelectedList_data()

@@ -1,4 +1,5 @@
 #include "AnchoredPopover.h"
+#include "CalendarGridPicker.h"
 #include "CreateTaskCard.h"
 #include "GrowingTextView.h"
 #include "ListPickerView.h"
@@ -7,6 +8,7 @@
 #include "PanelStyle.h"
 #include "PanelTextField.h"
 #include "TestRegistry.h"
+#include "TimeListPicker.h"
 
 #include <QAbstractButton>
 #include <QShortcut>
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void morphSpringsFromTheCorner();
     void titleFieldStaysWithinThreeLines();
     void openListPopoverFollowsTheLists();
+    void keyboardComesBackAfterAPopover_data();
+    void keyboardComesBackAfterAPopover();
 };
 
 void TestCreateTaskPanel::closedCardIgnoresSaveAndEscape()
@@ -237,6 +241,73 @@ void TestCreateTaskPanel::openListPopoverFollowsTheLists()
     p.panel->setCategories({ p.work.get() });
     QVERIFY(popover->isVisible());
     QCOMPARE(rowIds(), (QList<std::optional<QUuid>> { p.work->id(), std::nullopt }));
+}
+
+void TestCreateTaskPanel::keyboardComesBackAfterAPopover_data()
+{
+    QTest::addColumn<QString>("popover");
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<bool>("inNote");
+    for (const QString& popover : { QStringLiteral("day"), QStringLiteral("time"),
+             QStringLiteral("list") }) {
+        QTest::addRow("%s, Escape, title", qPrintable(popover)) << popover << false << false;
+        QTest::addRow("%s, pick, title", qPrintable(popover)) << popover << true << false;
+    }
+    QTest::newRow("day, pick, note") << QStringLiteral("day") << true << true;
+    QTest::newRow("list, Escape, note") << QStringLiteral("list") << false << true;
+}
+
+void TestCreateTaskPanel::keyboardComesBackAfterAPopover()
+{
+    QFETCH(QString, popover);
+    QFETCH(bool, pick);
+    QFETCH(bool, inNote);
+    ShownPanel p;
+    QVERIFY(p.ready());
+    p.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(p.title()->hasFocus());
+    p.panel->finishMorph();
+    QTest::keyClicks(p.title(), QStringLiteral("buy milk"));
+    CreateTaskCard* card = p.panel->card();
+    GrowingTextView* note = card->noteField()->editor();
+    if (inNote) {
+        QTest::mouseClick(note->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(note->hasFocus());
+    }
+    GrowingTextView* field = inNote ? note : p.title();
+
+    PanelChip* chip = popover == QLatin1String("day") ? card->calendarChip()
+        : popover == QLatin1String("time")            ? card->reminderChip()
+                                                      : card->listChip();
+    AnchoredPopover* shown = popover == QLatin1String("day") ? card->datePopover()
+        : popover == QLatin1String("time")                   ? card->timePopover()
+                                                             : card->listPopover();
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QVERIFY(shown->isVisible());
+    // Opening it takes the keyboard from the fields.
+    QVERIFY(!p.panel->model()->titleFocused() && !p.panel->model()->noteFocused());
+
+    if (!pick) {
+        QTest::keyClick(shown, Qt::Key_Escape);
+    } else if (auto* days = qobject_cast<CalendarGridPicker*>(shown->content())) {
+        Q_EMIT days->picked(PanelHost::at(2026, 3, 20, 0, 0));
+    } else if (auto* times = qobject_cast<TimeListPicker*>(shown->content())) {
+        Q_EMIT times->picked(PanelHost::at(2026, 3, 10, 16, 0));
+    } else if (auto* lists = qobject_cast<ListPickerView*>(shown->content())) {
+        Q_EMIT lists->picked(p.home->id());
+    }
+    QTRY_VERIFY(!shown->isVisible());
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(inNote ? p.panel->model()->noteFocused() : p.panel->model()->titleFocused());
+    // The keyboard works there at once: Return in the title creates, in the note it breaks
+    // the line.
+    p.key(Qt::Key_Return);
+    if (inNote) {
+        QVERIFY(p.created.isEmpty());
+        QCOMPARE(note->text(), QStringLiteral("\n"));
+    } else {
+        QCOMPARE(p.created, QStringList { QStringLiteral("buy milk") });
+    }
 }
 
 TOVLI_TEST(TestCreateTaskPanel)

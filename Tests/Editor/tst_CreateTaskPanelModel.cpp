@@ -79,6 +79,9 @@ private Q_SLOTS:
     void untouchedScheduleIsKeptAsItStands();
     void midnightSlotBringsTheNextDay_data();
     void midnightSlotBringsTheNextDay();
+    void pickedTimeKeepsAPastDay_data();
+    void pickedTimeKeepsAPastDay();
+    void newCalendarKeepsTheChosenDay();
     void handingOverATaskReplacesTypedText();
     void openingStartsBlankWithTheBoardsList();
     void newTaskShortcutOnlyFocusesAnOpenCard();
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void pickingATimeSetsTodayWhenNoDay();
     void clearingKeepsTheOtherValue();
     void onePopoverAtATime();
+    void focusComesBackWhenTheLastPopoverCloses();
     void listNamesAndRows();
 };
 
@@ -430,6 +434,45 @@ void TestCreateTaskPanelModel::midnightSlotBringsTheNextDay()
     QCOMPARE(f.draft->dueDate, std::optional(PanelHost::at(2026, 3, 11, 0, 0)));
 }
 
+void TestCreateTaskPanelModel::pickedTimeKeepsAPastDay_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::newRow("in the afternoon") << PanelHost::at(2026, 3, 10, 14, 10);
+    QTest::newRow("at 23:40, the slot past midnight") << PanelHost::at(2026, 3, 10, 23, 40);
+}
+
+void TestCreateTaskPanelModel::pickedTimeKeepsAPastDay()
+{
+    QFETCH(QDateTime, now);
+    ModelFixture f;
+    f.clock.set(now);
+    // An overdue task, due last Thursday, without a reminder.
+    auto task = f.makeTask();
+    task->setDueDate(PanelHost::at(2026, 3, 5, 0, 0));
+    task->setReminderAt(std::nullopt);
+    f.model.setEditingTask(task.get());
+    const QDateTime slot = f.model.defaultTime();
+    f.model.pickTime(slot);
+    QCOMPARE(f.model.day(), std::optional(PanelHost::at(2026, 3, 5, 0, 0)));
+    f.model.submit();
+    QVERIFY(f.draft);
+    QCOMPARE(f.draft->dueDate, std::optional(PanelHost::at(2026, 3, 5, 0, 0)));
+    const QTime clock = PanelHost::calendar().local(slot).time();
+    QCOMPARE(f.draft->reminderAt,
+        std::optional(QDateTime(QDate(2026, 3, 5), clock, QTimeZone("Asia/Shanghai"))));
+}
+
+void TestCreateTaskPanelModel::newCalendarKeepsTheChosenDay()
+{
+    ModelFixture f;
+    f.model.openPanel();
+    f.model.tapDayChip(f.model.tomorrow());
+    // Shanghai's 11 March begins at 16:00 UTC on the 10th; in New York that is still the 10th.
+    const QTimeZone newYork("America/New_York");
+    f.model.setCalendar(Calendar(newYork, Qt::Sunday, 1));
+    QCOMPARE(f.model.day(), std::optional(QDateTime(QDate(2026, 3, 11), QTime(0, 0), newYork)));
+}
+
 void TestCreateTaskPanelModel::handingOverATaskReplacesTypedText()
 {
     ModelFixture f;
@@ -572,6 +615,37 @@ void TestCreateTaskPanelModel::onePopoverAtATime()
     f.model.openDatePicker();
     f.model.closePanel();
     QVERIFY(!f.model.datePickerOpen());
+}
+
+void TestCreateTaskPanelModel::focusComesBackWhenTheLastPopoverCloses()
+{
+    ModelFixture f;
+    f.model.openPanel();
+    // From one popover to the next and dismissed: the title that had the keyboard gets it back.
+    f.model.openDatePicker();
+    f.model.openTimePicker();
+    QVERIFY(!f.model.titleFocused());
+    f.model.setTimePickerOpen(false);
+    QVERIFY(f.model.titleFocused() && !f.model.noteFocused());
+
+    // The user put the keyboard in the note meanwhile: it stays there.
+    f.model.openListPicker();
+    f.model.setNoteFocused(true);
+    f.model.pickList(f.work->id());
+    QVERIFY(f.model.noteFocused() && !f.model.titleFocused());
+
+    // No field had it: none gets it.
+    f.model.setNoteFocused(false);
+    f.model.openDatePicker();
+    f.model.pickDay(f.model.tomorrow());
+    QVERIFY(!f.model.titleFocused() && !f.model.noteFocused());
+
+    // A card closed with a popover open, and opened again, starts afresh in the title.
+    f.model.setNoteFocused(true);
+    f.model.openTimePicker();
+    f.model.closePanel();
+    f.model.openPanel();
+    QVERIFY(f.model.titleFocused() && !f.model.noteFocused());
 }
 
 void TestCreateTaskPanelModel::listNamesAndRows()

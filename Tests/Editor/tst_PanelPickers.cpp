@@ -1,8 +1,8 @@
 #include "AnchoredPopover.h"
 #include "CalendarGridPicker.h"
+#include "CreateTaskPanelModel.h"
 #include "ManualClock.h"
 #include "PanelHost.h"
-#include "PanelStyle.h"
 #include "TestRegistry.h"
 #include "TimeListPicker.h"
 
@@ -22,12 +22,11 @@ private Q_SLOTS:
     void weekdayHeadingsFollowTheFirstWeekday();
     void calendarOpensOnTheChosenMonth();
     void calendarPicksOnlyFromMinDay();
+    void skippedDayPicksTheNextDay();
     void timeSlotsCoverTheDay();
     void timeAnchor_data();
     void timeAnchor();
     void timeListCentresItsAnchorWhenShown();
-    void popoverPlacement_data();
-    void popoverPlacement();
     void openingOnePopoverClosesTheOther();
 };
 
@@ -119,6 +118,43 @@ void TestPanelPickers::calendarPicksOnlyFromMinDay()
     QCOMPARE(picked.count(), 2);
 }
 
+// Samoa went from 29 to 31 December 2011. The grid still shows the 30th (the weeks stay whole);
+// picking it chooses the 31st, and a time picked before keeps its place on that day.
+void TestPanelPickers::skippedDayPicksTheNextDay()
+{
+    const QTimeZone apia("Pacific/Apia");
+    const Calendar calendar(apia, Qt::Monday, 4);
+    const auto at
+        = [&](int day, int hour) { return QDateTime(QDate(2011, 12, day), QTime(hour, 0), apia); };
+    ManualClock clock(at(20, 9));
+    QCOMPARE(CalendarGridPicker::pickedDay(QDate(2011, 12, 30), calendar), at(31, 0));
+    QCOMPARE(CalendarGridPicker::pickedDay(QDate(2011, 12, 29), calendar), at(29, 0));
+
+    CreateTaskPanelModel model(calendar);
+    std::optional<EnhancedDraft> created;
+    model.onCreate = [&](const EnhancedDraft& draft) { created = draft; };
+    model.openPanel();
+    model.setTitle(QStringLiteral("新年前打电话"));
+    model.pickTime(at(20, 10));
+
+    CalendarGridPicker picker(model.day(), model.today(), calendar);
+    QSignalSpy picked(&picker, &CalendarGridPicker::picked);
+    connect(&picker, &CalendarGridPicker::picked, &model, &CreateTaskPanelModel::pickDay);
+    QCOMPARE(picker.monthStart(), QDate(2011, 12, 1));
+    const qsizetype cell = picker.cells().indexOf(QDate(2011, 12, 30));
+    QVERIFY(cell >= 0);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.cellRect(int(cell)).center());
+    QCOMPARE(picked.count(), 1);
+    QCOMPARE(picked.at(0).at(0).toDateTime(), at(31, 0));
+    QCOMPARE(model.day(), std::optional(at(31, 0)));
+
+    model.submit();
+    QVERIFY(created);
+    QVERIFY(created->dueDate && created->dueDate->isValid());
+    QCOMPARE(*created->dueDate, at(31, 0));
+    QCOMPARE(created->reminderAt, std::optional(at(31, 10)));
+}
+
 void TestPanelPickers::timeSlotsCoverTheDay()
 {
     const Calendar calendar = PanelHost::calendar();
@@ -188,46 +224,6 @@ void TestPanelPickers::timeListCentresItsAnchorWhenShown()
     QVERIFY(QTest::qWaitForWindowExposed(&late));
     const QRect visible(0, late.verticalScrollBar()->value(), 150, late.viewport()->height());
     QVERIFY(visible.contains(late.rowRect(95)));
-}
-
-void TestPanelPickers::popoverPlacement_data()
-{
-    QTest::addColumn<QRect>("anchor");
-    QTest::addColumn<int>("preferred");
-    QTest::addColumn<QRect>("expectedBox");
-    QTest::addColumn<bool>("flipped");
-    // A 200 × 100 box over or under an 80 × 24 anchor, 6 apart, on a 1000 × 800 screen.
-    const int top = Qt::TopEdge;
-    const int bottom = Qt::BottomEdge;
-    QTest::newRow("room above: above")
-        << QRect(400, 400, 80, 24) << top << QRect(340, 294, 200, 100) << false;
-    QTest::newRow("no room above: below")
-        << QRect(400, 60, 80, 24) << top << QRect(340, 90, 200, 100) << true;
-    QTest::newRow("exactly room above: still above")
-        << QRect(400, 106, 80, 24) << top << QRect(340, 0, 200, 100) << false;
-    QTest::newRow("room nowhere, less below: above")
-        << QRect(400, 90, 80, 700) << top << QRect(340, -16, 200, 100) << false;
-    QTest::newRow("board control, room below: below")
-        << QRect(400, 100, 80, 24) << bottom << QRect(340, 130, 200, 100) << false;
-    QTest::newRow("board control, no room below: above")
-        << QRect(400, 740, 80, 24) << bottom << QRect(340, 634, 200, 100) << true;
-    QTest::newRow("kept on the screen at the right edge")
-        << QRect(950, 400, 40, 24) << top << QRect(800, 294, 200, 100) << false;
-    QTest::newRow("kept on the screen at the left edge")
-        << QRect(0, 400, 40, 24) << top << QRect(0, 294, 200, 100) << false;
-}
-
-void TestPanelPickers::popoverPlacement()
-{
-    QFETCH(QRect, anchor);
-    QFETCH(int, preferred);
-    QFETCH(QRect, expectedBox);
-    QFETCH(bool, flipped);
-    const int m = PanelStyle::shadowMargin;
-    const auto placement = AnchoredPopover::place(
-        anchor, QSize(200 + 2 * m, 100 + 2 * m), QRect(0, 0, 1000, 800), 6, Qt::Edge(preferred));
-    QCOMPARE(placement.frame.adjusted(m, m, -m, -m), expectedBox);
-    QCOMPARE(placement.flipped, flipped);
 }
 
 void TestPanelPickers::openingOnePopoverClosesTheOther()

@@ -2,10 +2,16 @@
 #include "RichTextDocument.h"
 #include "TestRegistry.h"
 
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(RichText)
 
@@ -39,6 +45,69 @@ public:
     void paste(const QMimeData& source) { insertFromMimeData(&source); }
 };
 
+// Reports every open of one file by anyone, through inotify; the file is the test's own, so
+// nobody else opens it.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString& path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool isWatching() const { return m_fd >= 0 && m_watch >= 0; }
+    // Whether the file was opened since the watch began (the kernel queues the event when the
+    // open happens, so nothing needs to be waited for).
+    bool wasOpened() const
+    {
+        alignas(inotify_event) char buffer[4096];
+        return ::read(m_fd, buffer, sizeof buffer) > 0;
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+};
+
+// Caps the process's address space a gigabyte above what it uses now, for the cap's life: an
+// endless read (of /dev/zero) then fails in bounded memory instead of taking the machine.
+class AddressSpaceCap
+{
+public:
+    AddressSpaceCap()
+    {
+        getrlimit(RLIMIT_AS, &m_previous);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return;
+        const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong())
+            * rlim_t(sysconf(_SC_PAGESIZE));
+        rlimit capped = m_previous;
+        capped.rlim_cur = std::min<rlim_t>(m_previous.rlim_max, used + (rlim_t(1) << 30));
+        m_active = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_AS, &m_previous);
+    }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+private:
+    rlimit m_previous {};
+    bool m_active = false;
+};
+
 } // namespace
 
 // The note's runs through a text document and back, and what a paste may bring in.
@@ -50,6 +119,8 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void pasteKeepsOnlyNoteFormats();
+    void pasteLoadsNothingItNames_data();
+    void pasteLoadsNothingItNames();
     void openableLinks_data();
     void openableLinks();
 };
@@ -110,6 +181,56 @@ void TestRichTextDocument::pasteKeepsOnlyNoteFormats()
     plain.setText(QStringLiteral("\n末"));
     edit.paste(plain);
     QCOMPARE(edit.note().plainText(), QStringLiteral("前 红粗斜下删链\n末"));
+}
+
+void TestRichTextDocument::pasteLoadsNothingItNames_data()
+{
+    // %1 is a file's name.
+    QTest::addColumn<QString>("html");
+    QTest::newRow("linked stylesheet")
+        << "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" /><b>粗</b>";
+    QTest::newRow("linked stylesheet in the head, as a file address")
+        << "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file://%1\"></head>"
+           "<body><b>粗</b></body></html>";
+    QTest::newRow("imported stylesheet") << "<style>@import url(%1);</style><b>粗</b>";
+    QTest::newRow("imported stylesheet, quoted") << "<style>@import \"%1\";</style><b>粗</b>";
+    QTest::newRow("image") << "<b>粗</b><img src=\"%1\">";
+    QTest::newRow("image as a file address") << "<b>粗</b><img src=\"file://%1\">";
+}
+
+void TestRichTextDocument::pasteLoadsNothingItNames()
+{
+    QFETCH(QString, html);
+    const RichText expected = text({ run("粗", "b") });
+    PastingEdit edit;
+    const auto pasteFrom = [&](const QString& file) {
+        edit.setNote(RichText());
+        QMimeData data;
+        data.setHtml(html.arg(file));
+        edit.paste(data);
+    };
+
+    // A readable file (a stylesheet that would colour the text) is never opened.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString css = dir.filePath(QStringLiteral("page.css"));
+    {
+        QFile file(css);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("b { color: #ff0000; font-weight: normal; }");
+    }
+    const OpenWatch watch(css);
+    QVERIFY(watch.isWatching());
+    pasteFrom(css);
+    QVERIFY2(!watch.wasOpened(), "the paste opened a file it names");
+    QCOMPARE(edit.note(), expected);
+
+    // An endless file is not read either: the paste ends at once, well inside the cap.
+    {
+        const AddressSpaceCap cap;
+        pasteFrom(QStringLiteral("/dev/zero"));
+    }
+    QCOMPARE(edit.note(), expected);
 }
 
 void TestRichTextDocument::openableLinks_data()

@@ -102,6 +102,18 @@ void TestSchedulePopover::actions_data()
     QTest::newRow("switch on at 23:40 with today chosen")
         << shanghai(3, 10, 23, 40) << today << none << "on" << unused << tomorrow
         << OptionalDate(shanghai(3, 11, 0, 0)) << false;
+    // A day already gone (an overdue task) is not moved: the reminder lands on it, past.
+    QTest::newRow("switch on for a past day keeps it and warns")
+        << afternoon << OptionalDate(shanghai(3, 5, 0, 0)) << none << "on" << unused
+        << OptionalDate(shanghai(3, 5, 0, 0)) << OptionalDate(shanghai(3, 5, 14, 30)) << true;
+    QTest::newRow("switch on at 23:40 for a past day keeps it and warns")
+        << shanghai(3, 10, 23, 40) << OptionalDate(shanghai(3, 5, 0, 0)) << none << "on"
+        << unused << OptionalDate(shanghai(3, 5, 0, 0)) << OptionalDate(shanghai(3, 5, 0, 0))
+        << true;
+    QTest::newRow("a time for a past day keeps it and warns")
+        << afternoon << OptionalDate(shanghai(3, 5, 0, 0)) << OptionalDate(shanghai(3, 5, 9, 0))
+        << "time" << shanghai(3, 10, 18, 0) << OptionalDate(shanghai(3, 5, 0, 0))
+        << OptionalDate(shanghai(3, 5, 18, 0)) << true;
     QTest::newRow("switch off keeps the day")
         << afternoon << none << OptionalDate(shanghai(3, 11, 9, 0)) << "off" << unused << tomorrow
         << none << false;

@@ -46,6 +46,13 @@ void TestScheduleRules::pickedTimeCarriesItsDay_data()
         << OptionalDay(dayOf(3, 20)) << at(3, 11, 0, 0) << OptionalDay(dayOf(3, 20));
     QTest::newRow("an earlier slot never moves the day back")
         << OptionalDay(dayOf(3, 20)) << at(3, 10, 9, 0) << OptionalDay(dayOf(3, 20));
+    // An overdue task keeps its day: the reminder on it is past, and the editors say so.
+    QTest::newRow("a past day keeps it for a slot today")
+        << OptionalDay(dayOf(3, 5)) << at(3, 10, 23, 45) << OptionalDay(dayOf(3, 5));
+    QTest::newRow("a past day keeps it for the next-day midnight")
+        << OptionalDay(dayOf(3, 5)) << at(3, 11, 0, 0) << OptionalDay(dayOf(3, 5));
+    QTest::newRow("yesterday keeps it for the next-day midnight")
+        << OptionalDay(dayOf(3, 9)) << at(3, 11, 0, 0) << OptionalDay(dayOf(3, 9));
 }
 
 void TestScheduleRules::pickedTimeCarriesItsDay()

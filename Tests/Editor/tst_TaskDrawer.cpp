@@ -102,12 +102,15 @@ private Q_SLOTS:
     void titleTypingWritesAtOnceAndTellsNobody();
     void scheduleChangeSyncsAndPostsOnce();
     void clearDropsTheSchedule();
+    void reminderForAnOverdueTaskKeepsItsDay();
     void noteWrittenOnceAfterEdit();
     void noteNeverWrittenWithoutEdit();
     void noteInStoreAfterQuitSave();
     void blankTitleGetsItsTextBack();
     void changedTitleResyncsOnClose();
     void escapeAndCloseButtonAskHost();
+    void titleGetsTheKeyboardOnlyFromTheUser_data();
+    void titleGetsTheKeyboardOnlyFromTheUser();
     void linkClickOpensOnlyWebAndMail();
 };
 
@@ -238,6 +241,26 @@ void TestTaskDrawer::clearDropsTheSchedule()
     QVERIFY(f.drawer->scheduleButton()->text().isEmpty());
 }
 
+void TestTaskDrawer::reminderForAnOverdueTaskKeepsItsDay()
+{
+    DrawerFixture f;
+    f.task->schedule(shanghai(5, 0, 0), f.clock.currentDateTime(), isoCalendar());
+    f.task->setReminderAt(std::nullopt);
+    const auto week = f.task->week();
+    QVERIFY(f.show());
+    SchedulePopover* popover = f.openSchedule();
+    // Switching the reminder on, then picking a time: the task is not moved to today.
+    popover->reminderSwitch()->click();
+    QCOMPARE(f.task->dueDate(), std::optional(shanghai(5, 0, 0)));
+    QCOMPARE(f.task->reminderAt(), std::optional(shanghai(5, 8, 30)));
+    QCOMPARE(f.task->week(), week);
+    popover->timeEditor()->setTime(QTime(18, 45));
+    QCOMPARE(f.task->dueDate(), std::optional(shanghai(5, 0, 0)));
+    QCOMPARE(f.task->reminderAt(), std::optional(shanghai(5, 18, 45)));
+    QVERIFY(popover->pastWarning()->isVisibleTo(popover));
+    QCOMPARE(f.posts.count(NotificationName::tovliTasksChanged), 2);
+}
+
 void TestTaskDrawer::noteWrittenOnceAfterEdit()
 {
     DrawerFixture f;
@@ -356,6 +379,37 @@ void TestTaskDrawer::escapeAndCloseButtonAskHost()
     QCOMPARE(f.closes, 3);
     // Asking is all: the drawer stays until the host takes it away.
     QVERIFY(f.drawer->isVisible());
+}
+
+void TestTaskDrawer::titleGetsTheKeyboardOnlyFromTheUser_data()
+{
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("Tab") << true;
+    QTest::newRow("click") << false;
+}
+
+void TestTaskDrawer::titleGetsTheKeyboardOnlyFromTheUser()
+{
+    QFETCH(bool, byTab);
+    // In a window of its own, activated as a host would show it.
+    DrawerFixture f;
+    QVERIFY(f.show());
+    f.drawer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.drawer.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(!f.drawer->titleField()->hasFocus());
+    QVERIFY(!f.drawer->noteEditor()->hasFocus());
+    // The keyboard is inside the drawer all the same, so Escape asks the host to close it.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused == f.drawer.get() || f.drawer->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCOMPARE(f.closes, 1);
+
+    if (byTab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    else
+        QTest::mouseClick(f.drawer->titleField()->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(f.drawer->titleField()->hasFocus());
 }
 
 void TestTaskDrawer::linkClickOpensOnlyWebAndMail()

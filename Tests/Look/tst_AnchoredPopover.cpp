@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void maskedToItsCardOnlyWithoutCompositor_data();
     void maskedToItsCardOnlyWithoutCompositor();
     void compositorIsAskedOfTheXServer();
+    void keptInsideTheAvailableArea_data();
+    void keptInsideTheAvailableArea();
 };
 
 void TestAnchoredPopover::cleanup()
@@ -120,6 +123,70 @@ void TestAnchoredPopover::compositorIsAskedOfTheXServer()
     compositor.terminate();
     QVERIFY(compositor.waitForFinished());
     QTRY_VERIFY(!DesktopCompositor::isRunning());
+}
+
+void TestAnchoredPopover::keptInsideTheAvailableArea_data()
+{
+    QTest::addColumn<QPoint>("controlAt");
+    QTest::addColumn<int>("preferred");
+    // In a window against the screen's right edge; negative offsets count from the window's
+    // right or bottom edge.
+    const int top = Qt::TopEdge;
+    const int bottom = Qt::BottomEdge;
+    QTest::newRow("top right, hanging below") << QPoint(-40, 8) << bottom;
+    QTest::newRow("bottom right, standing above") << QPoint(-60, -40) << top;
+    QTest::newRow("right edge, above, no room there") << QPoint(-36, 8) << top;
+    QTest::newRow("top left, hanging below") << QPoint(8, 8) << bottom;
+}
+
+void TestAnchoredPopover::keptInsideTheAvailableArea()
+{
+    QFETCH(QPoint, controlAt);
+    QFETCH(int, preferred);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect screenArea = screen->availableGeometry();
+    QWidget host;
+    host.resize(qMin(560, screenArea.width()), qMin(440, screenArea.height()));
+    host.move(screenArea.right() + 1 - host.width(), screenArea.top());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto* control = new QWidget(&host);
+    control->resize(32, 32);
+    control->move(controlAt.x() < 0 ? host.width() + controlAt.x() : controlAt.x(),
+        controlAt.y() < 0 ? host.height() + controlAt.y() : controlAt.y());
+    control->show();
+    AnchoredPopover popover(control);
+    popover.setPreferredEdge(Qt::Edge(preferred));
+    auto* content = new QWidget;
+    content->setFixedSize(300, 150);
+    popover.setContent(content);
+    popover.popUp(control);
+    QVERIFY(popover.isVisible());
+
+    // Wayland keeps a client from knowing where its window is on the output: there the window
+    // itself is the area known to be on screen.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const QRect area
+        = wayland ? QRect(host.mapToGlobal(QPoint(0, 0)), host.size()) : screenArea;
+    const QRect frame = popover.geometry();
+    QVERIFY2(area.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.x())
+                .arg(area.y())
+                .arg(area.width())
+                .arg(area.height())));
+    // Beside its control, not over it.
+    const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    const int m = PanelStyle::shadowMargin;
+    const QRect card = frame.adjusted(m, m, -m, -m);
+    QVERIFY(!card.intersects(controlRect));
+    const bool below = card.top() > controlRect.bottom();
+    QCOMPARE(below, (preferred == Qt::BottomEdge) != popover.isFlipped());
 }
 
 TOVLI_TEST(TestAnchoredPopover)

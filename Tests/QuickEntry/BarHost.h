@@ -44,7 +44,7 @@ struct BarHost {
         auto* column = new QVBoxLayout(&window);
         column->addStretch(1);
         bar = new CreateTaskBar(f.config.get(), client ? client : &f.client, &window,
-            client ? nullptr : f.timer(), QuickEntryFixture::calendar());
+            client ? nullptr : f.timer(), [] { return QuickEntryFixture::calendar(); });
         column->addWidget(bar);
         bar->setCategories({ work.get(), home.get() });
         bar->setOnCreate([this](const QString& title, const std::optional<QUuid>& listId,

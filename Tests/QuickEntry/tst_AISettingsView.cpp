@@ -30,6 +30,7 @@ private Q_SLOTS:
     void outcomes_data();
     void outcomes();
     void unreachableServiceFails();
+    void keyThatCannotBeSentIsRefused();
     void hidingMidTestReturnsToIdle();
     void loadedKeyIsNeverWrittenBack();
     void eyeButtonOnlyChangesMasking();
@@ -149,6 +150,29 @@ void TestAISettingsView::unreachableServiceFails()
     const QFontMetrics metrics(view.statusLabel()->font());
     QVERIFY(view.statusLabel()->maximumHeight() <= 2 * metrics.lineSpacing() + 2);
     QCOMPARE(view.statusLabel()->toolTip(), PlainText::toolTip(view.testMessage()));
+}
+
+void TestAISettingsView::keyThatCannotBeSentIsRefused()
+{
+    Pane p;
+    p.server.setAnswer(Answer::json(200, "{}"));
+    // As a paste from a mail or a keyring entry can bring it: a header after a line break.
+    p.f.config->setApiKey(QStringLiteral("AIza-1\r\nX-Injected: yes"));
+    QVERIFY(p.view->testButton()->isEnabled());
+    QTest::mouseClick(p.view->testButton(), Qt::LeftButton);
+    QVERIFY(p.waitForOutcome());
+    QCOMPARE(p.view->testState(), AISettingsView::TestState::failure);
+    const QString message = QStringLiteral("API Key 中含有空格或控制字符，请在设置中重新填写。");
+    QCOMPARE(p.view->testMessage(), message);
+    QCOMPARE(p.view->statusLabel()->text(), message);
+
+    // The next test with a good key is the first request the service sees.
+    p.f.config->setApiKey(QStringLiteral("AIza-1"));
+    QTest::mouseClick(p.view->testButton(), Qt::LeftButton);
+    QVERIFY(p.waitForOutcome());
+    QCOMPARE(p.view->testState(), AISettingsView::TestState::success);
+    QCOMPARE(p.server.requests().size(), 1);
+    QCOMPARE(p.server.requests().first().headers.value("x-goog-api-key"), QByteArray("AIza-1"));
 }
 
 void TestAISettingsView::hidingMidTestReturnsToIdle()

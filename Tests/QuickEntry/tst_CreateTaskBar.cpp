@@ -11,6 +11,7 @@
 #include "ScheduleChip.h"
 #include "TestRegistry.h"
 
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTest>
 
@@ -33,13 +34,17 @@ private Q_SLOTS:
     void ctrlKOpensTheListMenuOnlyWhenFocused();
     void listMenuKeysAreClamped();
     void defaultListIsFollowedUntilTheUserPicks();
-    void windowShownKeepsTheWholeEntry();
+    void newShowingKeepsOnlyTheText_data();
+    void newShowingKeepsOnlyTheText();
     void blurInputTakesTheFocus();
     void popoversAreExclusive();
     void hintShowsWhileUnfocused();
     void longTextStacksAndComesBack();
     void shortcutsAreNeverShared();
     void accessoryFollowsTheController();
+    void acceptingFromTheFocusedCardLetsItGo_data();
+    void acceptingFromTheFocusedCardLetsItGo();
+    void keyThatCannotBeSentIsNamed();
 };
 
 void TestCreateTaskBar::returnCreatesTheTrimmedLine()
@@ -249,29 +254,54 @@ void TestCreateTaskBar::defaultListIsFollowedUntilTheUserPicks()
     QCOMPARE(h.model().chosenListId(), std::optional(h.work->id()));
 }
 
-void TestCreateTaskBar::windowShownKeepsTheWholeEntry()
+void TestCreateTaskBar::newShowingKeepsOnlyTheText_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("controllerReset");
+    // The window hidden and shown again: the bar leaves and comes back, then the shell posts.
+    QTest::newRow("window shown again") << QStringLiteral("window") << true;
+    // "打开 Tovli" with the window already in front posts again without hiding anything.
+    QTest::newRow("window shown while in front") << QStringLiteral("notice") << true;
+    QTest::newRow("bar back on screen") << QStringLiteral("bar") << false;
+}
+
+void TestCreateTaskBar::newShowingKeepsOnlyTheText()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, controllerReset);
     BarHost h;
+    h.bar->setDefaultListId(h.work->id());
     QVERIFY(h.show());
     QTRY_VERIFY(h.field()->hasFocus());
     const QString line = QStringLiteral("write report tomorrow for work");
     QVERIFY(h.suggest(line, QStringLiteral("Write report")));
     h.model().pickList(h.home->id());
-    const QDateTime day = QuickEntryFixture::at(2026, 3, 12, 0, 0);
-    const QDateTime reminder = QuickEntryFixture::at(2026, 3, 12, 9, 0);
-    h.model().scheduleChanged(day, reminder);
+    h.model().scheduleChanged(
+        QuickEntryFixture::at(2026, 3, 12, 0, 0), QuickEntryFixture::at(2026, 3, 12, 9, 0));
+    h.model().setFocused(false);
 
-    // The board window hidden and shown again.
-    h.window.hide();
-    h.f.clock.advanceSeconds(60);
-    QVERIFY(h.show());
-    NotificationCenter::defaultCenter().post(NotificationName::tovliWindowShown);
+    if (how == QLatin1String("bar")) {
+        h.bar->hide();
+        h.bar->show();
+    } else {
+        if (how == QLatin1String("window")) {
+            h.window.hide();
+            h.f.clock.advanceSeconds(60);
+            QVERIFY(h.show());
+        }
+        NotificationCenter::defaultCenter().post(NotificationName::tovliWindowShown);
+    }
     QCOMPARE(h.field()->text(), line);
-    QCOMPARE(h.model().chosenListId(), std::optional(h.home->id()));
-    QCOMPARE(h.model().chosenDueDate(), std::optional(day));
-    QCOMPARE(h.model().chosenReminderAt(), std::optional(reminder));
+    QCOMPARE(h.model().chosenListId(), std::optional(h.work->id()));
+    QCOMPARE(h.model().chosenDueDate(), std::nullopt);
+    QCOMPARE(h.model().chosenReminderAt(), std::nullopt);
     QVERIFY(h.model().focused());
-    QVERIFY(h.bar->suggestionPanel());
+    // The list follows the host's default again.
+    h.bar->setDefaultListId(h.home->id());
+    QCOMPARE(h.model().chosenListId(), std::optional(h.home->id()));
+    QApplication::processEvents();
+    QCOMPARE(h.bar->suggestionPanel() == nullptr, controllerReset);
+    // No new request until the text changes.
     QVERIFY(!h.f.elapse());
     QCOMPARE(h.f.client.calls.size(), 1);
 }
@@ -416,6 +446,7 @@ void TestCreateTaskBar::accessoryFollowsTheController()
     h.f.lastReply()->finishWithError(AIError::apiError(QStringLiteral("HTTP 401")));
     QVERIFY(!h.bar->analyzingPill()->isVisible());
     QVERIFY(h.bar->keyCheckPill()->isVisible());
+    QCOMPARE(h.bar->keyCheckPill()->text(), KeyCheckPill::message());
     h.type(QStringLiteral("!"));
     QVERIFY(!h.f.elapse());
     QVERIFY(h.bar->keyCheckPill()->isVisible());
@@ -424,6 +455,59 @@ void TestCreateTaskBar::accessoryFollowsTheController()
     h.type(QStringLiteral("!"));
     QVERIFY(h.f.elapse());
     QCOMPARE(h.f.client.calls.last().apiKey, QStringLiteral("a-new-key"));
+}
+
+void TestCreateTaskBar::acceptingFromTheFocusedCardLetsItGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Return accepts") << QStringLiteral("accept");
+    QTest::newRow("Escape dismisses") << QStringLiteral("dismiss");
+}
+
+void TestCreateTaskBar::acceptingFromTheFocusedCardLetsItGo()
+{
+    QFETCH(QString, how);
+    // Hiding a card that holds the focus hands the focus back to the bar, which refreshes the
+    // bar while it is still letting the card go.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("null receiver")));
+    BarHost h;
+    QVERIFY(h.show());
+    QTRY_VERIFY(h.field()->hasFocus());
+    QVERIFY(h.suggest(QStringLiteral("write report tomorrow for work"), QStringLiteral("Write report")));
+    GrowingTextView* title = h.bar->suggestionPanel()->titleEditor();
+    QTest::mouseClick(title->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(title->hasFocus());
+    if (how == QLatin1String("accept"))
+        QTest::keyClick(title, Qt::Key_Return, Qt::ControlModifier);
+    else
+        QTest::keyClick(title, Qt::Key_Escape);
+    QVERIFY(!h.bar->suggestionPanel());
+    QCOMPARE(h.enhanced.size(), how == QLatin1String("accept") ? 1 : 0);
+    QTRY_VERIFY(h.field()->hasFocus());
+    QApplication::processEvents();
+    QVERIFY(!h.bar->suggestionPanel());
+}
+
+void TestCreateTaskBar::keyThatCannotBeSentIsNamed()
+{
+    BarHost h;
+    QVERIFY(h.show());
+    QTRY_VERIFY(h.field()->hasFocus());
+    // A key pasted with a line break and a second header after it.
+    h.f.config->setApiKey(QStringLiteral("AIza-1\r\nX-Injected: yes"));
+    QVERIFY(!h.bar->keyCheckPill()->isVisible());
+    h.type(QStringLiteral("plan the trip to Hangzhou"));
+    QVERIFY(h.bar->keyCheckPill()->isVisible());
+    QCOMPARE(h.bar->keyCheckPill()->text(),
+        QStringLiteral("API Key 含空格或控制字符，请在 AI 设置中检查"));
+    QVERIFY(!h.f.elapse());
+    QVERIFY(h.f.client.calls.isEmpty());
+
+    h.f.config->setApiKey(QStringLiteral("AIza-1"));
+    QVERIFY(!h.bar->keyCheckPill()->isVisible());
+    h.type(QStringLiteral("!"));
+    QVERIFY(h.f.elapse());
+    QCOMPARE(h.f.client.calls.last().apiKey, QStringLiteral("AIza-1"));
 }
 
 TOVLI_TEST(TestCreateTaskBar)

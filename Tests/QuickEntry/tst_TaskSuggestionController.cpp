@@ -30,6 +30,11 @@ private Q_SLOTS:
     void slipBringsTheSuggestionBack();
     void rejectedKeyStopsRequests_data();
     void rejectedKeyStopsRequests();
+    void rejectionAnswersOnlyForTheKeyItWasSentWith_data();
+    void rejectionAnswersOnlyForTheKeyItWasSentWith();
+    void malformedKeyIsNeverSent_data();
+    void malformedKeyIsNeverSent();
+    void zoneIsReadForEachRequest();
     void resolve_data();
     void resolve();
     void acceptWithBlankTitleKeepsTheSuggestion();
@@ -327,6 +332,112 @@ void TestTaskSuggestionController::rejectedKeyStopsRequests()
     r.type(QStringLiteral("plan the trip today"));
     QVERIFY(r.f.elapse());
     QCOMPARE(r.f.client.calls.last().apiKey, QStringLiteral("new-key"));
+}
+
+void TestTaskSuggestionController::rejectionAnswersOnlyForTheKeyItWasSentWith_data()
+{
+    // What changes while the request is in flight: "key", "model" or nothing.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("key changed") << "key";
+    QTest::newRow("model changed") << "model";
+    QTest::newRow("nothing changed") << "";
+}
+
+void TestTaskSuggestionController::rejectionAnswersOnlyForTheKeyItWasSentWith()
+{
+    QFETCH(QString, change);
+    Run r;
+    r.type(QStringLiteral("plan the trip"));
+    QVERIFY(r.f.elapse());
+    if (change == QLatin1String("key"))
+        r.f.config->setApiKey(QStringLiteral("new-key"));
+    else if (change == QLatin1String("model"))
+        r.f.config->setModel(QStringLiteral("gemini-other"));
+    // The old request's answer arrives after the change.
+    r.f.lastReply()->finishWithError(AIError::apiError(QStringLiteral("HTTP 401")));
+    const bool stale = !change.isEmpty();
+    QCOMPARE(r.c.needsKeyCheck(), !stale);
+    QCOMPARE(r.c.keyNotice(),
+        stale ? TaskSuggestionController::KeyNotice::none
+              : TaskSuggestionController::KeyNotice::rejected);
+
+    // The new key or model is asked; the rejected one is not.
+    r.type(QStringLiteral("plan the trip now"));
+    QCOMPARE(r.f.elapse(), stale);
+    QCOMPARE(r.f.client.calls.size(), stale ? 2 : 1);
+}
+
+void TestTaskSuggestionController::malformedKeyIsNeverSent_data()
+{
+    QTest::addColumn<QString>("apiKey");
+    QTest::newRow("line break and a header") << "AIza-1\r\nX-Injected: yes";
+    QTest::newRow("inner blank") << "AIza-1 AIza-2";
+    QTest::newRow("control character") << "AIza-1\x01";
+}
+
+void TestTaskSuggestionController::malformedKeyIsNeverSent()
+{
+    QFETCH(QString, apiKey);
+    using Notice = TaskSuggestionController::KeyNotice;
+    Run r;
+    QSignalSpy changes(&r.c, &TaskSuggestionController::stateChanged);
+    r.f.config->setApiKey(apiKey);
+    QCOMPARE(r.c.keyNotice(), Notice::malformed);
+    QVERIFY(r.c.needsKeyCheck());
+    QVERIFY(!changes.isEmpty());
+    r.type(QStringLiteral("plan the trip"));
+    QVERIFY(!r.f.elapse());
+    QVERIFY(r.f.client.calls.isEmpty());
+    QVERIFY(!r.c.isAnalyzing());
+
+    // With the organiser off there is nothing to say about the key.
+    r.f.config->setEnabled(false);
+    QCOMPARE(r.c.keyNotice(), Notice::none);
+    r.f.config->setEnabled(true);
+    QCOMPARE(r.c.keyNotice(), Notice::malformed);
+
+    // Blanks around a good key are trimmed as before: the key is sent.
+    r.f.config->setApiKey(QStringLiteral("  AIza-1 \n"));
+    QCOMPARE(r.c.keyNotice(), Notice::none);
+    r.type(QStringLiteral("plan the trip now"));
+    QVERIFY(r.f.elapse());
+    QCOMPARE(r.f.client.calls.size(), 1);
+}
+
+void TestTaskSuggestionController::zoneIsReadForEachRequest()
+{
+    QuickEntryFixture f;
+    QTimeZone zone("Asia/Shanghai");
+    TaskSuggestionController c(
+        f.config.get(), &f.client, f.timer(), [&zone] { return Calendar(zone, Qt::Monday, 4); });
+    const auto ask = [&](const QString& text, const QString& reminder) {
+        c.inputChanged(text, f.lists(), f.clock.currentDateTime());
+        QVERIFY(f.elapse());
+        // The zone moves while the request is in flight: its reply is still read in the zone
+        // the request named.
+        const QTimeZone sent = zone;
+        zone = QTimeZone("America/New_York");
+        TaskDraft d = QuickEntryFixture::draft(QStringLiteral("Call mum"));
+        d.reminder = reminder;
+        f.lastReply()->finishWithDraft(d);
+        zone = sent;
+    };
+
+    ask(QStringLiteral("call mum at 6pm"), QStringLiteral("2026-03-10T18:00"));
+    QCOMPARE(f.client.calls.last().timeZone, QTimeZone("Asia/Shanghai"));
+    QVERIFY(c.suggestion());
+    QCOMPARE(c.suggestion()->reminderAt,
+        QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone("Asia/Shanghai")));
+
+    // The machine's zone changed while the bar lived: the next request names the new zone.
+    zone = QTimeZone("Europe/Berlin");
+    ask(QStringLiteral("call mum at 7pm"), QStringLiteral("2026-03-10T19:00"));
+    QCOMPARE(f.client.calls.size(), 2);
+    QCOMPARE(f.client.calls.last().timeZone, QTimeZone("Europe/Berlin"));
+    QVERIFY(c.suggestion());
+    QCOMPARE(c.suggestion()->reminderAt,
+        QDateTime(QDate(2026, 3, 10), QTime(19, 0), QTimeZone("Europe/Berlin")));
+    QCOMPARE(c.calendar().timeZone(), QTimeZone("Europe/Berlin"));
 }
 
 void TestTaskSuggestionController::resolve_data()

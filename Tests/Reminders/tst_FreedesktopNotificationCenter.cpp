@@ -31,6 +31,7 @@ public:
     struct Notified {
         QString appName;
         uint replacesId = 0;
+        QString appIcon;
         QString summary;
         QString body;
         QStringList actions;
@@ -40,6 +41,7 @@ public:
     };
 
     std::vector<Notified> notified;
+    std::vector<uint> closed;
 
     void emitSignal(const QString& connectionName, const QString& name, const QVariantList& args)
     {
@@ -51,15 +53,15 @@ public:
 
 public Q_SLOTS:
     QStringList GetCapabilities() { return { "actions", "body", "body-markup" }; }
-    uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
-        const QString& body, const QStringList& actions, const QVariantMap& hints,
-        int expireTimeout)
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+        const QString& summary, const QString& body, const QStringList& actions,
+        const QVariantMap& hints, int expireTimeout)
     {
-        notified.push_back({ appName, replacesId, summary, body, actions, hints, expireTimeout,
-            uint(40 + notified.size()) });
+        notified.push_back({ appName, replacesId, appIcon, summary, body, actions, hints,
+            expireTimeout, uint(40 + notified.size()) });
         return notified.back().id;
     }
-    void CloseNotification(uint) { }
+    void CloseNotification(uint id) { closed.push_back(id); }
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
     {
         vendor = QStringLiteral("tovli-tests");
@@ -159,6 +161,8 @@ void TestFreedesktopNotificationCenter::reminderReachesTheServerWithItsButtons()
     const TestNotificationServer::Notified& shown = m_server->notified.front();
     QCOMPARE(shown.appName, QStringLiteral("Tovli"));
     QCOMPARE(shown.replacesId, 0u);
+    // By name, as installed: not every server looks it up from the desktop entry.
+    QCOMPARE(shown.appIcon, QStringLiteral("app.tovli.Tovli"));
     QCOMPARE(shown.summary, QStringLiteral("订机票"));
     QCOMPARE(shown.body, QStringLiteral("旅行 &amp; &lt;杂项&gt;"));
     QCOMPARE(shown.actions,
@@ -201,9 +205,12 @@ void TestFreedesktopNotificationCenter::onlyTheServersOwnSignalsAnswer()
     m_server->emitSignal(serverConnection, "ActionInvoked", { id + 7, QStringLiteral("COMPLETE") });
     QTest::qWait(300);
     QVERIFY(responses.empty());
+    QVERIFY(m_server->closed.empty());
 
     m_server->emitSignal(serverConnection, "ActionInvoked", { id, QStringLiteral("SNOOZE_1H") });
     QTRY_COMPARE(responses.size(), size_t(1));
+    // Answered, it leaves the screen.
+    QTRY_COMPARE(m_server->closed, std::vector<uint> { id });
     QCOMPARE(responses.front().actionIdentifier, QStringLiteral("SNOOZE_1H"));
     QCOMPARE(responses.front().requestIdentifier, task->idText());
     const QString taskId = responses.front().userInfo.value("taskId").toString();

@@ -3,10 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +50,12 @@ std::vector<Request> byIdentifier(std::vector<Request> requests)
     return requests;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestNotificationSchedule : public QObject
@@ -61,6 +74,8 @@ private Q_SLOTS:
     void batchOfManyIsOneWrite();
     void batchFiresEachOnceAcrossARestart();
     void failedBatchChangesNothing();
+    void fullDiskKeepsTheOldFile();
+    void duplicatesInTheFileAreDroppedOnce();
 };
 
 void TestNotificationSchedule::dueOnceItsMinuteHasBegun_data()
@@ -271,6 +286,93 @@ void TestNotificationSchedule::failedBatchChangesNothing()
     QVERIFY(folder.rename(QStringLiteral("moved"), QStringLiteral("data")));
     QVERIFY(schedule.pending() == std::vector<Request> { kept });
     QVERIFY(NotificationSchedule(path).pending() == std::vector<Request> { kept });
+}
+
+void TestNotificationSchedule::fullDiskKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.json"));
+    const Request kept = request(QStringLiteral("A"), QDate(2026, 5, 12), 9, 0);
+    QVERIFY(!NotificationSchedule(path).add(kept));
+    const QByteArray before = fileBytes(path);
+    std::vector<Request> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(request(QStringLiteral("R%1").arg(i), QDate(2026, 5, 13), 9, i % 60));
+
+    // A child whose files may not grow past 4 KiB stands in for a full disk: the kernel
+    // cuts the write short, then refuses the rest.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 4096, 4096 };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        NotificationSchedule schedule(path);
+        const std::optional<QString> error = schedule.apply({}, many);
+        if (!error)
+            ::_exit(1);
+        ::_exit(schedule.pending() == std::vector<Request> { kept } ? 0 : 2);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 1: the write was reported done; 2: the failed batch changed what is pending.
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "n.json" });
+
+    // Where there is room the same batch goes through.
+    NotificationSchedule schedule(path);
+    QVERIFY(!schedule.apply({}, many));
+    QCOMPARE(NotificationSchedule(path).pending().size(), many.size() + 1);
+}
+
+void TestNotificationSchedule::duplicatesInTheFileAreDroppedOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.json"));
+    const QDate day(2026, 5, 12);
+    const Request older = request(QStringLiteral("A"), day, 9, 0);
+    const Request b = request(QStringLiteral("B"), day, 9, 30);
+    const Request newer = request(QStringLiteral("A"), day, 10, 0);
+    {
+        NotificationSchedule schedule(path);
+        QVERIFY(!schedule.apply({}, { older, b }));
+    }
+    // Another copy of A, as a file edited elsewhere may have it.
+    QJsonObject root = QJsonDocument::fromJson(fileBytes(path)).object();
+    QJsonArray pending = root.value("pending").toArray();
+    QJsonObject copy = pending.at(0).toObject();
+    QJsonObject trigger = copy.value("trigger").toObject();
+    trigger.insert("hour", 10);
+    copy.insert("trigger", trigger);
+    pending.append(copy);
+    root.insert("pending", pending);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+
+    const auto storedCount = [&] {
+        return QJsonDocument::fromJson(fileBytes(path)).object().value("pending").toArray().size();
+    };
+    {
+        // The last copy counts, and the first re-sync leaves one request per identifier,
+        // although it finds everything else in place.
+        NotificationSchedule schedule(path);
+        QVERIFY(schedule.pending() == (std::vector<Request> { newer, b }));
+        QVERIFY(!schedule.apply({}, { newer, b }));
+        QCOMPARE(schedule.writes(), 1);
+        QCOMPARE(storedCount(), 2);
+        QVERIFY(!schedule.apply({}, { newer, b }));
+        QCOMPARE(schedule.writes(), 1);
+    }
+    // The next launch finds nothing to change and leaves the file alone.
+    NotificationSchedule again(path);
+    QVERIFY(again.pending() == (std::vector<Request> { newer, b }));
+    QVERIFY(!again.apply({}, { newer, b }));
+    QCOMPARE(again.writes(), 0);
 }
 
 TOVLI_TEST(TestNotificationSchedule)

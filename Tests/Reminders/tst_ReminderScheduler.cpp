@@ -1,12 +1,16 @@
 #include "FakeUserNotificationCenter.h"
 #include "ManualClock.h"
 #include "ModelContext.h"
+#include "NotificationSchedule.h"
 #include "ReminderScheduler.h"
 #include "StoreError.h"
+#include "SystemTimeZone.h"
+#include "SystemZonePin.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +75,8 @@ private Q_SLOTS:
     void newestStepForATaskWins_data();
     void newestStepForATaskWins();
     void failedAddIsIgnored();
+    void mistypedSystemZoneKeepsRemindersOnTime_data();
+    void mistypedSystemZoneKeepsRemindersOnTime();
 };
 
 void TestReminderScheduler::categoryHasTheFiveButtonsInOrder()
@@ -393,6 +399,61 @@ void TestReminderScheduler::failedAddIsIgnored()
     f.scheduler.sync(*task);
     f.center.deliverAll();
     QVERIFY(f.center.pendingRequest(task->idText()));
+}
+
+void TestReminderScheduler::mistypedSystemZoneKeepsRemindersOnTime_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::newRow("misspelt city") << QByteArray("Asia/Shangai");
+    QTest::newRow("a file that is no zone") << QByteArray(":/etc/passwd");
+}
+
+// The user's calendar as the application builds it, under a TZ that names no zone: each
+// reminder still fires at its own minute, days ahead, not at once.
+void TestReminderScheduler::mistypedSystemZoneKeepsRemindersOnTime()
+{
+    QFETCH(QByteArray, tz);
+    const SystemZonePin pin(tz);
+    const QDateTime now(QDate(2026, 5, 12), QTime(8, 0), QTimeZone::utc());
+    ManualClock clock(now);
+    ModelContext context;
+    FakeUserNotificationCenter center;
+    center.setAuthorizationStatus(Status::authorized);
+    ReminderScheduler scheduler(center);
+    std::vector<std::pair<TaskItem*, QDateTime>> tasks;
+    for (int day = 5; day < 10; ++day) {
+        const QDateTime reminderAt = now.addDays(day).addSecs(day * 600);
+        TaskItem* task = context.insert(std::make_unique<TaskItem>(QStringLiteral("提醒"), 0));
+        task->setReminderAt(reminderAt);
+        tasks.emplace_back(task, reminderAt);
+    }
+    scheduler.sync(*tasks.front().first);
+    center.deliverAll();
+    scheduler.syncAll(context);
+    center.deliverAll();
+
+    // The desktop centre reads triggers in the same calendar's zone: the one the system's
+    // zone link names, else UTC.
+    const QTimeZone zone = SystemTimeZone::fallback(QStringLiteral("/etc/localtime"));
+    for (const auto& [task, reminderAt] : tasks) {
+        const Request* request = center.pendingRequest(task->idText());
+        QVERIFY(request);
+        const QDateTime fires = NotificationSchedule::fireTime(request->trigger, zone);
+        QVERIFY(fires.isValid());
+        QCOMPARE(fires, reminderAt);
+        QVERIFY(fires > now);
+    }
+    QCOMPARE(Calendar::current().timeZone(), zone);
+
+    // The desktop centre's own schedule, read in the user's zone as the centre reads it: none
+    // is due now, and all are still pending.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    NotificationSchedule schedule(dir.filePath(QStringLiteral("pending.json")));
+    QVERIFY(!schedule.apply({}, center.pending()));
+    QVERIFY(schedule.takeDue(now, Calendar::current().timeZone()).empty());
+    QCOMPARE(schedule.pending().size(), tasks.size());
+    QCOMPARE(schedule.nextFireTime(Calendar::current().timeZone()), tasks.front().second);
 }
 
 TOVLI_TEST(TestReminderScheduler)

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void framesAreClippedUnderTheHeader();
     void farRowsAreMeasuredWhenTheyComeNear();
     void ghostTakesNoInputAndReportsNoFrame();
+    void framesDuringADragLeaveTheGapOut_data();
+    void framesDuringADragLeaveTheGapOut();
     void rowsAreReusedAndSpringToTheirPlace();
     void aNewTimeRepaintsTheRowsWithoutALayout();
     void rowClicksReachTheCallbacksWithTheTask();
@@ -287,6 +289,82 @@ void TestColumnView::ghostTakesNoInputAndReportsNoFrame()
     QCOMPARE(frames.size(), 2);
     c.drag.setCommitting(true);
     QVERIFY(!c.column.rowFor(QStringLiteral("drag-ghost"))->flags().isDragging);
+}
+
+void TestColumnView::framesDuringADragLeaveTheGapOut_data()
+{
+    // The dragged task (a row of this column, or -1 for one from another column) and the row
+    // the gap opens before: an index, -1 for the end, -2 for the row cut by the bottom edge.
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<int>("before");
+    QTest::newRow("from elsewhere, gap at the top") << -1 << 0;
+    QTest::newRow("from elsewhere, gap in the middle") << -1 << 5;
+    QTest::newRow("from elsewhere, gap pushing the cut row out") << -1 << -2;
+    QTest::newRow("from elsewhere, gap at the end") << -1 << -1;
+    QTest::newRow("own row, gap before the cut row") << 2 << -2;
+    QTest::newRow("own row, gap above it") << 6 << 1;
+    QTest::newRow("own row, gap at its own place") << 4 << 5;
+}
+
+void TestColumnView::framesDuringADragLeaveTheGapOut()
+{
+    QFETCH(int, dragged);
+    QFETCH(int, before);
+    ColumnFixture c(40);
+    c.column.finishAnimations();
+    const auto rects = [&] {
+        QHash<QUuid, QRectF> out;
+        for (const TaskRowFrame& frame : c.column.rowFrames(&c.board))
+            out.insert(frame.id, frame.rect);
+        return out;
+    };
+    // Whatever the rows' height, the bottom edge is put through the middle of the last row
+    // that is wholly shown now.
+    int cutRow = -1;
+    QRectF cutRect;
+    const QRectF full = c.column.columnFrame(&c.board).rect;
+    for (int i = 0; i < 40; ++i) {
+        const QRectF rect = rects().value(c.f.tasks[i]->id());
+        if (rect.height() > 0 && rect.bottom() < full.bottom()) {
+            cutRow = i;
+            cutRect = rect;
+        }
+    }
+    QVERIFY2(cutRow > 6, qPrintable(QString::number(cutRow)));
+    const QRect geometry = c.column.geometry();
+    c.column.setGeometry(geometry.x(), geometry.y(), geometry.width(),
+        int(cutRect.top() + cutRect.height() / 2) - geometry.y());
+    c.column.finishAnimations();
+
+    const std::unique_ptr<TaskItem> stranger = std::make_unique<TaskItem>(QStringLiteral("x"), 0);
+    c.column.findTask
+        = [&](const QUuid& id) { return id == stranger->id() ? stranger.get() : nullptr; };
+    const QUuid draggedId = dragged >= 0 ? c.f.tasks[dragged]->id() : stranger->id();
+    QHash<QUuid, QRectF> resting = rects();
+    const QRectF list = c.column.columnFrame(&c.board).rect;
+    QCOMPARE(resting.value(c.f.tasks[cutRow]->id()).bottom(), list.bottom());
+    QVERIFY(resting.value(c.f.tasks[cutRow]->id()).height() > 0);
+    QCOMPARE(resting.value(c.f.tasks[cutRow + 1]->id()).height(), 0.0);
+    resting.remove(draggedId);
+
+    const int gapBefore = before == -2 ? cutRow : before;
+    c.drag.setDraggingId(draggedId);
+    c.drag.setTarget(DropTarget(Reorder { Bucket::today,
+        gapBefore >= 0 ? std::optional<QUuid>(c.f.tasks[gapBefore]->id()) : std::nullopt }));
+    c.column.finishAnimations();
+    QVERIFY(names(c.column.entries())
+                .contains(QStringLiteral("ghost:")
+                    + (dragged >= 0 ? c.f.tasks[dragged]->title() : stranger->title())));
+    // The gap is drawn, but the rows are reported where they lie without it.
+    QCOMPARE(rects(), resting);
+
+    // Once the drag is over the rows report where they are drawn again.
+    c.drag.clear();
+    c.column.finishAnimations();
+    const TaskRowView* row = c.column.rowFor(c.id(cutRow));
+    QVERIFY(row);
+    QCOMPARE(rects().value(c.f.tasks[cutRow]->id()).top(),
+        double(row->mapTo(&c.board, QPoint(0, 0)).y()));
 }
 
 void TestColumnView::rowsAreReusedAndSpringToTheirPlace()

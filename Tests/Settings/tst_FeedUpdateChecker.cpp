@@ -3,6 +3,7 @@
 #include "FeedUpdateChecker.h"
 #include "TestRegistry.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -45,11 +46,17 @@ private Q_SLOTS:
     void initTestCase();
     void replies_data();
     void replies();
+    void unreachableServerIsNotNamed();
     void refusedAddresses_data();
     void refusedAddresses();
     void versionsCompareNumerically_data();
     void versionsCompareNumerically();
+    void versionsThatAreEqual_data();
+    void versionsThatAreEqual();
+    void versionsPrintAsTheyParse_data();
+    void versionsPrintAsTheyParse();
     void newestItemCounts();
+    void newestPreReleaseCounts();
     void feedTextLosesItsControlCharacters();
 
 private:
@@ -85,6 +92,9 @@ void TestFeedUpdateChecker::replies_data()
     QTest::newRow("found: the release after its pre-release")
         << feedAnswer(200, appcast("0.2.0", page)) << "0.2.0-beta.1"
         << UpdateCheckResult::found("0.2.0", QUrl(QString::fromLatin1(page)));
+    QTest::newRow("found: a later pre-release numbered past 9")
+        << feedAnswer(200, appcast("1.0.0-beta.10", page)) << "1.0.0-beta.2"
+        << UpdateCheckResult::found("1.0.0-beta.10", QUrl(QString::fromLatin1(page)));
     QTest::newRow("malformed XML") << feedAnswer(200, "<rss><channel><item>") << "0.1.0"
                                    << UpdateCheckResult::aborted("更新信息无法读取");
     QTest::newRow("oversized reply")
@@ -95,8 +105,17 @@ void TestFeedUpdateChecker::replies_data()
         << UpdateCheckResult::aborted(FeedUpdateChecker::redirectReason);
     QTest::newRow("slow reply") << Answer::held() << "0.1.0"
                                 << UpdateCheckResult::aborted(FeedUpdateChecker::timeoutReason);
+    // Replies Qt counts as errors are named by their status, never by Qt's text.
     QTest::newRow("server error") << feedAnswer(500, "oops") << "0.1.0"
-                                  << UpdateCheckResult::aborted({});
+                                  << UpdateCheckResult::aborted("更新服务器回答 HTTP 500");
+    QTest::newRow("not found") << feedAnswer(404, "gone") << "0.1.0"
+                               << UpdateCheckResult::aborted("更新服务器回答 HTTP 404");
+    QTest::newRow("forbidden") << feedAnswer(403, "") << "0.1.0"
+                               << UpdateCheckResult::aborted("更新服务器回答 HTTP 403");
+    QTest::newRow("unavailable") << feedAnswer(503, "later") << "0.1.0"
+                                 << UpdateCheckResult::aborted("更新服务器回答 HTTP 503");
+    QTest::newRow("no content") << feedAnswer(204, "") << "0.1.0"
+                                << UpdateCheckResult::aborted("更新服务器回答 HTTP 204");
 }
 
 void TestFeedUpdateChecker::replies()
@@ -117,10 +136,30 @@ void TestFeedUpdateChecker::replies()
     QCOMPARE(int(result->outcome), int(expected.outcome));
     QCOMPARE(result->version, expected.version);
     QCOMPARE(result->page, expected.page);
-    if (expected.outcome == UpdateCheckResult::Outcome::aborted && expected.reason.isEmpty())
-        QVERIFY(!result->reason.isEmpty());
-    else
-        QCOMPARE(result->reason, expected.reason);
+    QCOMPARE(result->reason, expected.reason);
+}
+
+void TestFeedUpdateChecker::unreachableServerIsNotNamed()
+{
+    // A port nobody listens on any more: the connection is refused.
+    QTcpServer gone;
+    QVERIFY(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    QUrl feed;
+    feed.setScheme("http");
+    feed.setHost("127.0.0.1");
+    feed.setPort(port);
+    feed.setPath("/feed.xml");
+    auto options = testOptions();
+    // Refused at once; the short test deadline must not win on a busy machine.
+    options.timeoutMs = 30'000;
+    FeedUpdateChecker checker(feed, version("0.1.0"), options, nullptr);
+    std::optional<UpdateCheckResult> result;
+    checkOnce(checker, result);
+    QVERIFY(result);
+    QCOMPARE(result->outcome, UpdateCheckResult::Outcome::aborted);
+    QCOMPARE(result->reason, FeedUpdateChecker::unreachableReason);
 }
 
 void TestFeedUpdateChecker::refusedAddresses_data()
@@ -168,6 +207,29 @@ void TestFeedUpdateChecker::versionsCompareNumerically_data()
                                             << "1.2-beta";
     QTest::newRow("pre-release of a later version") << "1.2"
                                                     << "1.3-rc.1";
+    // Pre-release identifiers one by one: numbers as numbers, below words.
+    QTest::newRow("beta.2 < beta.10") << "1.0.0-beta.2"
+                                      << "1.0.0-beta.10";
+    QTest::newRow("beta.9 < beta.10") << "1.0.0-beta.9"
+                                      << "1.0.0-beta.10";
+    QTest::newRow("fewer identifiers first") << "1.0.0-alpha"
+                                             << "1.0.0-alpha.1";
+    QTest::newRow("number below word") << "1.0.0-alpha.1"
+                                       << "1.0.0-alpha.beta";
+    QTest::newRow("bare number below word") << "1.0.0-7"
+                                            << "1.0.0-alpha";
+    QTest::newRow("words as text") << "1.0.0-alpha.beta"
+                                   << "1.0.0-beta";
+    QTest::newRow("beta.11 < rc.1") << "1.0.0-beta.11"
+                                    << "1.0.0-rc.1";
+    QTest::newRow("rc.1 < release") << "1.0.0-rc.1"
+                                    << "1.0.0";
+    QTest::newRow("numbers longer than any integer") << "1.0-beta.99999999999999999999"
+                                                     << "1.0-beta.100000000000000000000";
+    QTest::newRow("number within a word stays text") << "1.0-rc10"
+                                                     << "1.0-rc9";
+    QTest::newRow("0 below 0.1") << "0"
+                                 << "0.1";
 }
 
 void TestFeedUpdateChecker::versionsCompareNumerically()
@@ -181,6 +243,64 @@ void TestFeedUpdateChecker::versionsCompareNumerically()
     QVERIFY(!(*b < *a));
     QCOMPARE(*ReleaseVersion::parse("1.2.0"), *ReleaseVersion::parse("1.2"));
     QVERIFY(!ReleaseVersion::parse("beta"));
+}
+
+void TestFeedUpdateChecker::versionsThatAreEqual_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::newRow("trailing zero") << "1.2.0"
+                                   << "1.2";
+    QTest::newRow("trailing zero, pre-release") << "1.2.0-beta.2"
+                                                << "1.2-beta.2";
+    QTest::newRow("leading zero of a number") << "1.0-beta.02"
+                                              << "1.0-beta.2";
+    QTest::newRow("zero") << "0"
+                          << "0.0";
+    QTest::newRow("blank before the suffix") << "1.0 rc.1"
+                                             << "1.0-rc.1";
+}
+
+void TestFeedUpdateChecker::versionsThatAreEqual()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    const auto first = ReleaseVersion::parse(a);
+    const auto second = ReleaseVersion::parse(b);
+    QVERIFY(first && second);
+    QVERIFY(*first == *second);
+    QVERIFY(!(*first < *second) && !(*second < *first));
+}
+
+void TestFeedUpdateChecker::versionsPrintAsTheyParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("zero pre-release") << "0-rc1"
+                                      << "0-rc1";
+    QTest::newRow("zeros") << "0.0.0"
+                           << "0.0.0";
+    QTest::newRow("trailing zero kept") << "1.2.0"
+                                        << "1.2.0";
+    QTest::newRow("pre-release") << "1.0.0-beta.10"
+                                 << "1.0.0-beta.10";
+    QTest::newRow("blank before the suffix") << " 1.0 rc.1 "
+                                             << "1.0-rc.1";
+}
+
+void TestFeedUpdateChecker::versionsPrintAsTheyParse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printed);
+    const auto parsed = ReleaseVersion::parse(text);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->toString(), printed);
+    const auto again = ReleaseVersion::parse(parsed->toString());
+    QVERIFY(again);
+    QVERIFY(*again == *parsed);
+    QCOMPARE(again->toString(), printed);
 }
 
 void TestFeedUpdateChecker::newestItemCounts()
@@ -197,6 +317,20 @@ void TestFeedUpdateChecker::newestItemCounts()
     QCOMPARE(AppcastFeed::evaluate(feed, version("1.2")),
         UpdateCheckResult::found("1.10.0", QUrl("https://tovli.example/1.10")));
     QCOMPARE(AppcastFeed::evaluate(feed, version("1.10")), UpdateCheckResult::none());
+}
+
+void TestFeedUpdateChecker::newestPreReleaseCounts()
+{
+    const QByteArray feed
+        = "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+          "<item><link>https://tovli.example/beta.9</link>"
+          "<sparkle:shortVersionString>1.0.0-beta.9</sparkle:shortVersionString></item>"
+          "<item><link>https://tovli.example/beta.10</link>"
+          "<sparkle:shortVersionString>1.0.0-beta.10</sparkle:shortVersionString></item>"
+          "</channel></rss>";
+    QCOMPARE(AppcastFeed::evaluate(feed, version("1.0.0-beta.2")),
+        UpdateCheckResult::found("1.0.0-beta.10", QUrl("https://tovli.example/beta.10")));
+    QCOMPARE(AppcastFeed::evaluate(feed, version("1.0.0-beta.10")), UpdateCheckResult::none());
 }
 
 void TestFeedUpdateChecker::feedTextLosesItsControlCharacters()

@@ -44,8 +44,10 @@ AppDelegate::Services ShellFixture::services()
             throw StoreError(QStringLiteral("disk full"));
         return std::move(store);
     };
-    s.boardContent = [this](ModelContext&, ReminderSink&) {
+    s.boardContent = [this](ModelContext& container, ReminderSink& reminders) -> QWidget* {
         journal << QStringLiteral("board");
+        if (boardContent)
+            return boardContent(container, reminders);
         return new QLabel(QStringLiteral("board"));
     };
     s.makeTray = [this]() -> std::unique_ptr<TrayItem> {

@@ -183,6 +183,8 @@ struct ShellFixture {
     bool saveFails = false;
     int saves = 0;
 
+    // What the board window holds; a placeholder label unless a test gives one.
+    AppDelegate::BoardContentFactory boardContent;
     FakeTrayItem* tray = nullptr;
     FakeHotKeyBackend* hotKey = nullptr;
     int trays = 0;

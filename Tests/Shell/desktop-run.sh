@@ -114,6 +114,8 @@ pids+=($app_pid)
 until_true 300 board_visible || fail "the board did not come back"
 toggle_checks "openbox"
 import -window root "$shots/3-before-reminder.png"
+# The reminder and its 完成 must reach the one server whose picker answers it.
+notifications_ours || fail "the notification server is no longer the one started for this run"
 until_true $(((wait_s + 30) * 10)) sh -c '[ "$(dunstctl count displayed)" -ge 1 ]' \
   || fail "the reminder did not show"
 sleep 1

@@ -3,12 +3,14 @@
 # the folder $work; everything started is stopped on exit. Exits 77 when a tool is missing.
 # shellcheck shell=bash
 source "$(dirname "${BASH_SOURCE[0]}")/../Support/private-x.sh"
-need_tools Xvfb trayer dunst dunstctl xdotool xwininfo xprop openbox import dbus-daemon python3
+need_tools Xvfb trayer dunst dunstctl xdotool xwininfo xprop openbox import dbus-daemon dbus-send \
+  python3
 
 private_work
 private_home
 fail() {
   echo "FAIL: $*"
+  [ -n "${dunst_pid:-}" ] && echo "--- notification server: pid $(notification_server_pid), ours $dunst_pid"
   echo "--- app log"; cat "$work"/app*.log 2>/dev/null
   echo "--- dunst log"; cat "$work/dunst.log" 2>/dev/null
   exit 1
@@ -43,8 +45,21 @@ cat >"$work/dunstrc" <<RC
 [urgency_critical]
     timeout = 0
 RC
+# The pid of the process that owns the notification name, asked of the bus itself. Any call
+# to the name while nobody owns it has the bus start the system's dunst, with its own settings
+# and no picker, and ours then gives up ("Cannot acquire ..."); the bus's own calls start none.
+notification_server_pid() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.Notifications \
+    2>/dev/null | awk '{ print $2 }'
+}
+# True while the dunst started here, and only it, serves notifications.
+notifications_ours() { [ "$(notification_server_pid)" = "$dunst_pid" ]; }
+notifications_owned() { [ -n "$(notification_server_pid)" ]; }
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
-pids+=($!)
-until_true 50 dunstctl is-paused >/dev/null 2>&1 || fail "dunst did not start"
+dunst_pid=$!
+pids+=($dunst_pid)
+until_true 600 notifications_owned || fail "dunst did not take the notification name"
+notifications_ours || fail "another notification server took the name"
 sleep 1
 

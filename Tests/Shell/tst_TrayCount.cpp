@@ -1,6 +1,10 @@
 #include "AppMenu.h"
+#include "BoardModel.h"
+#include "BoardView.h"
 #include "BoardWindow.h"
 #include "Calendar.h"
+#include "CreateTaskPanel.h"
+#include "CreateTaskPanelModel.h"
 #include "DayChangeWatcher.h"
 #include "DesktopSystemEvents.h"
 #include "ManualClock.h"
@@ -10,6 +14,7 @@
 #include "ShellFixture.h"
 #include "StoreError.h"
 #include "SystemTimeEvents.h"
+#include "SystemZonePin.h"
 #include "SystemTrayItem.h"
 #include "TaskClassifier.h"
 #include "TaskItem.h"
@@ -22,7 +27,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QDBusConnection>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -63,6 +71,9 @@ private Q_SLOTS:
     void failedFetchCountsNothing();
     void countFollowsTheBoardsBuckets_data();
     void countFollowsTheBoardsBuckets();
+    void boardEditorAndCountFollowAZoneChange_data();
+    void boardEditorAndCountFollowAZoneChange();
+    void desktopEventsPassOnAZoneChange();
 };
 
 void TestTrayCount::titleFollowsTodaysOpenTasks_data()
@@ -375,6 +386,76 @@ void TestTrayCount::countFollowsTheBoardsBuckets()
         today += TaskClassifier::bucket(*task, now, calendar) == Bucket::today ? 1 : 0;
     QCOMPARE(today, 3);
     QCOMPARE(TodayCount::todayOpenCount(context, now, calendar), today);
+}
+
+void TestTrayCount::boardEditorAndCountFollowAZoneChange_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::newRow("day changed") << QStringLiteral("day");
+    QTest::newRow("zone changed") << QStringLiteral("zone");
+}
+
+void TestTrayCount::boardEditorAndCountFollowAZoneChange()
+{
+    QFETCH(QString, event);
+    // Wednesday 10 June 2026, 22:30 in Berlin; a task planned for Thursday.
+    SystemZonePin pin("Europe/Berlin");
+    const QTimeZone berlin("Europe/Berlin");
+    const QTimeZone kathmandu("Asia/Kathmandu");
+    ManualClock clock(QDateTime(QDate(2026, 6, 10), QTime(20, 30), QTimeZone::utc()));
+    ShellFixture shell;
+    auto* task = shell.store->insert(std::make_unique<TaskItem>(QStringLiteral("报税"), 1));
+    const Calendar berlinWeeks = Calendar::iso8601(berlin);
+    task->schedule(berlinWeeks.startOfDay(QDate(2026, 6, 11)), clock.currentDateTime(), berlinWeeks);
+    shell.store->save();
+
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    BoardView* board = nullptr;
+    shell.boardContent = [&](ModelContext& container, ReminderSink& reminders) {
+        board = new BoardView(container, reminders, {}, &settings);
+        QObject::connect(&shell.systemEvents, &SystemEvents::dayChanged, &board->model(),
+            &BoardModel::calendarDayChanged);
+        QObject::connect(&shell.systemEvents, &SystemEvents::timeZoneChanged, &board->model(),
+            &BoardModel::timeZoneChanged);
+        return board;
+    };
+    shell.launch();
+    QVERIFY(board);
+    const auto ids = [&](Bucket bucket) {
+        QList<QUuid> found;
+        for (const TaskItem* item : board->model().tasks(bucket))
+            found << item->id();
+        return found;
+    };
+    QCOMPARE(ids(Bucket::thisWeek), QList<QUuid> { task->id() });
+    QCOMPARE(shell.tray->counts().back(), 0);
+
+    // At 21:00 UTC the machine moves to Kathmandu, where it is already 02:45 on Thursday.
+    clock.set(QDateTime(QDate(2026, 6, 10), QTime(21, 0), QTimeZone::utc()));
+    qputenv("TZ", "Asia/Kathmandu");
+    if (event == QLatin1String("day"))
+        Q_EMIT shell.systemEvents.dayChanged();
+    else
+        Q_EMIT shell.systemEvents.timeZoneChanged();
+
+    QCOMPARE(ids(Bucket::today), QList<QUuid> { task->id() });
+    QVERIFY(ids(Bucket::thisWeek).isEmpty());
+    QCOMPARE(shell.tray->counts().back(), 1);
+    // The editor's 今天 is the same Thursday.
+    const CreateTaskPanelModel& editor = *board->panel()->model();
+    QCOMPARE(editor.calendar().timeZone(), kathmandu);
+    QCOMPARE(editor.today(), QDateTime(QDate(2026, 6, 11), QTime(0, 0), kathmandu));
+}
+
+void TestTrayCount::desktopEventsPassOnAZoneChange()
+{
+    auto timeEvents = std::make_unique<SystemTimeEvents>(QDBusConnection(QStringLiteral("none")));
+    SystemTimeEvents* source = timeEvents.get();
+    DesktopSystemEvents events(nullptr, std::move(timeEvents));
+    QSignalSpy zone(&events, &SystemEvents::timeZoneChanged);
+    Q_EMIT source->timeZoneChanged();
+    QCOMPARE(zone.count(), 1);
 }
 
 TOVLI_TEST(TestTrayCount)

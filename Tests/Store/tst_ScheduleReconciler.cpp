@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <limits>
+
 using namespace StoreTestSupport;
 
 namespace {
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void rollsOverOneTask_data();
     void rollsOverOneTask();
     void movedUpTasksTakeConsecutiveTopValues();
+    void noRoomAtTheTopKeepsTheOrder();
     void secondCallOnTheSameDayReadsNothing();
     void failedFetchLeavesTheDayUnstamped();
     void emptyStoreIsStamped();
@@ -176,6 +179,31 @@ void TestScheduleReconciler::movedUpTasksTakeConsecutiveTopValues()
     QCOMPARE(yesterday->sortIndex(), 51);
     QCOMPARE(weekAgo->sortIndex(), 52);
     QCOMPARE(open->sortIndex(), 20);
+}
+
+void TestScheduleReconciler::noRoomAtTheTopKeepsTheOrder()
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    TaskItem* yesterday = addTask(0, true, day(-1));
+    TaskItem* highest = addTask(max, false, std::nullopt, true);
+    TaskItem* next = addTask(max - 1, false, std::nullopt);
+    TaskItem* weekAgo = addTask(7, true, day(-7));
+    TaskItem* tiedA = addTask(5, false, std::nullopt);
+    TaskItem* tiedB = addTask(5, false, std::nullopt);
+    TaskItem* lowest = addTask(min, false, std::nullopt);
+
+    ScheduleReconciler::reconcile(*m_context, m_now);
+
+    // The moved-up tasks above everything in visiting order, the others as they stood,
+    // equal values still equal.
+    const std::vector<TaskItem*> order { weekAgo, yesterday, highest, next, tiedA, lowest };
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        QVERIFY2(order[i]->sortIndex() > order[i + 1]->sortIndex(), qPrintable(QString::number(i)));
+    QCOMPARE(weekAgo->sortIndex(), yesterday->sortIndex() + 1);
+    QCOMPARE(tiedA->sortIndex(), tiedB->sortIndex());
+    QCOMPARE(next->updatedAt(), m_now);
+    QCOMPARE(yesterday->dueDate(), std::optional(day(-1)));
 }
 
 void TestScheduleReconciler::secondCallOnTheSameDayReadsNothing()

@@ -6,6 +6,7 @@
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -26,10 +27,14 @@ private Q_SLOTS:
     void relationshipSurvivesReopen();
     void recordsWithEqualIdsAreBothKept();
     void newStoreIsWalWithSchemaVersion();
+    void existingFileGoesOverToWalAtItsFirstSave();
     void storeFilesArePrivate();
     void unusableFileIsLeftAsItWas_data();
     void unusableFileIsLeftAsItWas();
     void failedCommitKeepsEverythingPending();
+    void rowsNumberedZeroOrBelowAreSavedLikeAnyOther();
+    void editOfARowThatIsGoneFailsTheSave_data();
+    void editOfARowThatIsGoneFailsTheSave();
 
 private:
     std::unique_ptr<ModelContext> open() const
@@ -183,6 +188,21 @@ void TestSqliteStore::newStoreIsWalWithSchemaVersion()
     QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA user_version")), QStringLiteral("10000"));
 }
 
+void TestSqliteStore::existingFileGoesOverToWalAtItsFirstSave()
+{
+    // A store this version made, then set back to a rollback journal by another program.
+    open().reset();
+    QCOMPARE(
+        sqlite(m_path, QStringLiteral("PRAGMA journal_mode=DELETE")), QStringLiteral("delete"));
+    auto context = open();
+    QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    context->insert(std::make_unique<TaskItem>(QStringLiteral("x"), 1));
+    context->save();
+    QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    context.reset();
+    QCOMPARE(sqlite(m_path, QStringLiteral("SELECT count(*) FROM task")), QStringLiteral("1"));
+}
+
 void TestSqliteStore::storeFilesArePrivate()
 {
     QVERIFY(writeFile(m_path, {}));
@@ -201,45 +221,106 @@ void TestSqliteStore::storeFilesArePrivate()
 
 void TestSqliteStore::unusableFileIsLeftAsItWas_data()
 {
-    QTest::addColumn<QString>("setupSql");
+    // The file is `bytes` when given; otherwise a store this version made (`fromStore`) or an
+    // empty file, then `setupSql`, then the root page of `damagedTable` overwritten.
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fromStore");
+    QTest::addColumn<QString>("setupSql");
+    QTest::addColumn<QString>("damagedTable");
     QTest::addColumn<QString>("reasonPart");
 
-    QTest::newRow("short text") << QString() << QByteArray("not a database\n")
+    QTest::newRow("short text") << QByteArray("not a database\n") << false << QString() << QString()
                                 << QStringLiteral("not a database");
-    QTest::newRow("long binary") << QString() << QByteArray(8192, '\x5a')
+    QTest::newRow("long binary") << QByteArray(8192, '\x5a') << false << QString() << QString()
                                  << QStringLiteral("not a database");
-    QTest::newRow("newer schema") << QStringLiteral(
-        "CREATE TABLE task (row_id INTEGER PRIMARY KEY); PRAGMA user_version=10100;")
-                                  << QByteArray() << QStringLiteral("newer version");
+    QTest::newRow("newer schema")
+        << QByteArray() << false
+        << QStringLiteral(
+               "CREATE TABLE task (row_id INTEGER PRIMARY KEY); PRAGMA user_version=10100;")
+        << QString() << QStringLiteral("newer version");
     QTest::newRow("another program's database")
+        << QByteArray() << false
         << QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep');")
-        << QByteArray() << QStringLiteral("not a Tovli store");
+        << QString() << QStringLiteral("not a Tovli store");
+
+    // Our version number over tables that are not ours. Out of WAL mode, so that a switch to
+    // it would show in the header.
+    const QString rollback = QStringLiteral("PRAGMA journal_mode=DELETE;");
+    QTest::newRow("a column missing")
+        << QByteArray() << true << rollback + QStringLiteral("ALTER TABLE task DROP sort_index;")
+        << QString() << QStringLiteral("missing column task.sort_index");
+    QTest::newRow("row_id not the key") << QByteArray() << true
+                                        << rollback
+            + QStringLiteral("CREATE TABLE copy AS SELECT * FROM task; DROP TABLE task;"
+                             " ALTER TABLE copy RENAME TO task;")
+                                        << QString() << QStringLiteral("not a Tovli store");
+    QTest::newRow("a table more") << QByteArray() << true
+                                  << rollback + QStringLiteral("CREATE TABLE notes (body TEXT);")
+                                  << QString() << QStringLiteral("unexpected column notes.body");
+    QTest::newRow("only the version")
+        << QByteArray() << false << QStringLiteral("PRAGMA user_version=10000;") << QString()
+        << QStringLiteral("not a Tovli store");
+
+    // Ours, but a page of the tasks cannot be read.
+    QTest::newRow("damaged page") << QByteArray() << true << rollback << QStringLiteral("task")
+                                  << QStringLiteral("malformed");
+    QTest::newRow("damaged page, WAL mode")
+        << QByteArray() << true << QString() << QStringLiteral("task")
+        << QStringLiteral("malformed");
 }
 
 void TestSqliteStore::unusableFileIsLeftAsItWas()
 {
-    QFETCH(QString, setupSql);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, fromStore);
+    QFETCH(QString, setupSql);
+    QFETCH(QString, damagedTable);
     QFETCH(QString, reasonPart);
 
-    if (setupSql.isEmpty()) {
+    if (!bytes.isEmpty()) {
         QVERIFY(writeFile(m_path, bytes));
+    } else if (fromStore) {
+        auto context = open();
+        for (int i = 0; i < 200; ++i)
+            context->insert(std::make_unique<TaskItem>(QStringLiteral("task %1").arg(i), i));
+        context->save();
     } else {
         QVERIFY(writeFile(m_path, {}));
-        QCOMPARE(sqlite(m_path, setupSql), QString());
+    }
+    if (!setupSql.isEmpty())
+        QCOMPARE(sqlite(m_path, setupSql), setupSql.startsWith("PRAGMA journal") ? "delete" : "");
+    if (!damagedTable.isEmpty()) {
+        const qint64 page = sqlite(m_path,
+            QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = '%1'")
+                .arg(damagedTable))
+                                .toLongLong();
+        const qint64 pageSize = sqlite(m_path, QStringLiteral("PRAGMA page_size")).toLongLong();
+        QVERIFY(page > 1);
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((page - 1) * pageSize));
+        QCOMPARE(file.write(QByteArray(int(pageSize), '\x5a')), pageSize);
     }
     const QByteArray before = fileBytes(m_path);
     QVERIFY(!before.isEmpty());
+    // No journal or WAL file is left either; the lock file beside it is not the store's data.
+    const auto files = [this] {
+        QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("Tovli.store.lock"));
+        return names;
+    };
+    const QStringList filesBefore = files();
 
+    QString reason;
     try {
-        SqliteStore store(m_path);
-        QFAIL("opening should have thrown");
+        // The store is open once its rows are read.
+        ModelContext context(std::make_unique<SqliteStore>(m_path));
     } catch (const StoreError& error) {
-        QVERIFY2(error.description().contains(reasonPart), qPrintable(error.description()));
+        reason = error.description();
     }
     QCOMPARE(fileBytes(m_path), before);
-    QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")));
+    QCOMPARE(files(), filesBefore);
+    QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
 }
 
 void TestSqliteStore::failedCommitKeepsEverythingPending()
@@ -283,6 +364,122 @@ void TestSqliteStore::failedCommitKeepsEverythingPending()
     QCOMPARE(tasks[1]->title(), QStringLiteral("new"));
     QVERIFY(tasks[1]->category());
     QCOMPARE(tasks[1]->category()->name(), QStringLiteral("L"));
+}
+
+void TestSqliteStore::rowsNumberedZeroOrBelowAreSavedLikeAnyOther()
+{
+    // Keys the store itself never gives, but a file written elsewhere may hold.
+    {
+        auto context = open();
+        TaskCategory* list = context->insert(
+            std::make_unique<TaskCategory>(QStringLiteral("L"), QStringLiteral("46A758"), 1));
+        for (const char* title : { "zero", "negative", "kept" })
+            context->insert(std::make_unique<TaskItem>(QString::fromLatin1(title), 0))
+                ->setCategory(list);
+        context->save();
+    }
+    QCOMPARE(sqlite(m_path,
+                 QStringLiteral("UPDATE category SET row_id = 0;"
+                                " UPDATE task SET category_row_id = 0;"
+                                " UPDATE task SET row_id = 0 WHERE title = 'zero';"
+                                " UPDATE task SET row_id = -7 WHERE title = 'negative';")),
+        QString());
+
+    const auto byTitle = [](ModelContext& context, const QString& title) -> TaskItem* {
+        for (TaskItem* task : context.fetchTasks()) {
+            if (task->title() == title)
+                return task;
+        }
+        return nullptr;
+    };
+    {
+        auto context = open();
+        TaskItem* zero = byTitle(*context, QStringLiteral("zero"));
+        TaskItem* negative = byTitle(*context, QStringLiteral("negative"));
+        QVERIFY(zero && negative);
+        QCOMPARE(zero->rowId(), 0);
+        QVERIFY(zero->category());
+        zero->setTitle(QStringLiteral("zero renamed"));
+        zero->category()->setName(QStringLiteral("L renamed"));
+        negative->setTitle(QStringLiteral("negative renamed"));
+        // A task moved into the list keeps pointing at row 0.
+        TaskItem* added = context->insert(std::make_unique<TaskItem>(QStringLiteral("new"), 1));
+        added->setCategory(zero->category());
+        context->save();
+    }
+    {
+        auto context = open();
+        QVERIFY(byTitle(*context, QStringLiteral("zero renamed")));
+        QVERIFY(byTitle(*context, QStringLiteral("negative renamed")));
+        const auto lists = context->fetchCategories();
+        QCOMPARE(lists.size(), size_t(1));
+        QCOMPARE(lists[0]->name(), QStringLiteral("L renamed"));
+        QCOMPARE(lists[0]->tasks().size(), size_t(4));
+
+        context->remove(byTitle(*context, QStringLiteral("zero renamed")));
+        context->remove(byTitle(*context, QStringLiteral("negative renamed")));
+        context->remove(lists[0]);
+        QVERIFY(context->hasChanges());
+        context->save();
+    }
+    auto reopened = open();
+    QVERIFY(reopened->fetchCategories().empty());
+    QStringList titles;
+    for (const TaskItem* task : reopened->fetchTasks(ModelContext::SortOrder::sortIndexAscending)) {
+        titles.append(task->title());
+        QCOMPARE(task->category(), nullptr);
+    }
+    QCOMPARE(titles, (QStringList { "kept", "new" }));
+}
+
+void TestSqliteStore::editOfARowThatIsGoneFailsTheSave_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("task renamed") << false << false;
+    QTest::newRow("task deleted") << false << true;
+    QTest::newRow("list renamed") << true << false;
+    QTest::newRow("list deleted") << true << true;
+}
+
+void TestSqliteStore::editOfARowThatIsGoneFailsTheSave()
+{
+    QFETCH(bool, list);
+    QFETCH(bool, remove);
+
+    auto context = open();
+    TaskItem* task = context->insert(std::make_unique<TaskItem>(QStringLiteral("task"), 1));
+    TaskCategory* category = context->insert(
+        std::make_unique<TaskCategory>(QStringLiteral("L"), QStringLiteral("46A758"), 1));
+    TaskItem* other = context->insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
+    context->save();
+
+    // Another program takes the row away under the open store.
+    QCOMPARE(sqlite(m_path,
+                 list ? QStringLiteral("DELETE FROM category")
+                      : QStringLiteral("DELETE FROM task WHERE title = 'task'")),
+        QString());
+    if (remove && list)
+        context->remove(category);
+    else if (remove)
+        context->remove(task);
+    else if (list)
+        category->setName(QStringLiteral("renamed"));
+    else
+        task->setTitle(QStringLiteral("renamed"));
+    other->setTitle(QStringLiteral("other renamed"));
+
+    try {
+        context->save();
+        QFAIL("the save should have failed");
+    } catch (const StoreError& error) {
+        QVERIFY2(error.description().contains(QStringLiteral("is no longer in it")),
+            qPrintable(error.description()));
+    }
+    // All or nothing: the other edit is not in the file, and everything stays pending.
+    QVERIFY(context->hasChanges());
+    QCOMPARE(sqlite(m_path, QStringLiteral("SELECT title FROM task WHERE sort_index = 2")),
+        QStringLiteral("other"));
 }
 
 TOVLI_TEST(TestSqliteStore)

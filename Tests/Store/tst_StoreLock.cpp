@@ -6,17 +6,22 @@
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace StoreTestSupport;
 
@@ -68,6 +73,9 @@ private Q_SLOTS:
     void contextsOfOneProcessShareTheStore();
     void processesRacingToCreateLoseNothing();
     void openersOfOneNewFileAllGetTheStore();
+    void everySpellingOfOneStoreSharesItsLock_data();
+    void everySpellingOfOneStoreSharesItsLock();
+    void refusalAlwaysNamesTheHolder();
 };
 
 void TestStoreLock::anotherProcessIsRefusedWhileOneHoldsTheStore()
@@ -203,6 +211,111 @@ void TestStoreLock::openersOfOneNewFileAllGetTheStore()
         QCOMPARE(sqlite(path, QStringLiteral("PRAGMA user_version")),
             QString::number(SqliteStore::schemaVersion));
     }
+}
+
+void TestStoreLock::everySpellingOfOneStoreSharesItsLock_data()
+{
+    // Symlinks (link name, target) made in the test's folder; the store itself is
+    // "real/Tovli.store".
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("holderPath");
+    QTest::addColumn<QString>("openerPath");
+
+    const QString real = QStringLiteral("real/Tovli.store");
+    QTest::newRow("link to the file, holder on the link")
+        << QStringList { "link.store", "real/Tovli.store" } << "link.store" << real;
+    QTest::newRow("link to the file, holder on the file")
+        << QStringList { "link.store", "real/Tovli.store" } << real << "link.store";
+    QTest::newRow("link to the folder")
+        << QStringList { "home", "real" } << "home/Tovli.store" << real;
+    QTest::newRow("chain of relative links through a linked folder") << QStringList { "home",
+        "real", "first.store", "home/second.store", "real/second.store", "../real/Tovli.store" }
+                                                                     << "first.store" << real;
+}
+
+void TestStoreLock::everySpellingOfOneStoreSharesItsLock()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, holderPath);
+    QFETCH(QString, openerPath);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/Tovli.store"));
+    QCOMPARE(openError(real), QString());
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
+        const QByteArray link = QFile::encodeName(dir.filePath(links[i]));
+        QVERIFY2(::symlink(QFile::encodeName(links[i + 1]).constData(), link.constData()) == 0,
+            link.constData());
+    }
+    QCOMPARE(QFileInfo(dir.filePath(holderPath)).canonicalFilePath(),
+        QFileInfo(real).canonicalFilePath());
+
+    QProcess holder;
+    QVERIFY2(
+        startHolder(holder, dir.filePath(holderPath)), holder.readAllStandardError().constData());
+    const QString error = openError(dir.filePath(openerPath));
+    QVERIFY2(error.contains(QStringLiteral("in use by another Tovli process")), qPrintable(error));
+    // The lock lies beside the file itself, whatever the spelling.
+    QStringList locks = QDir(dir.path()).entryList({ QStringLiteral("*.lock") }, QDir::Files);
+    QCOMPARE(locks, QStringList());
+    locks = QDir(dir.filePath(QStringLiteral("real"))).entryList({ QStringLiteral("*.lock") });
+    QCOMPARE(locks, QStringList { QStringLiteral("Tovli.store.lock") });
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(openError(dir.filePath(openerPath)), QString());
+    QCOMPARE(titles(real).size(), 1);
+}
+
+void TestStoreLock::refusalAlwaysNamesTheHolder()
+{
+    // Two processes take and give up the lock as fast as they can while this one tries to
+    // take it: every refusal names one of them, also when it comes just after a holder took
+    // the lock.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tovli.store"));
+    std::vector<std::unique_ptr<QProcess>> cyclers;
+    QSet<QString> pids;
+    for (int i = 0; i < 2; ++i) {
+        cyclers.push_back(std::make_unique<QProcess>());
+        QProcess& cycler = *cyclers.back();
+        cycler.start(child, { path, QStringLiteral("--cycle-lock") });
+        QVERIFY(cycler.waitForStarted());
+        while (!cycler.canReadLine())
+            QVERIFY(cycler.waitForReadyRead(10000));
+        QCOMPARE(cycler.readLine().trimmed(), QByteArray("cycling"));
+        pids.insert(QStringLiteral("(pid %1)").arg(cycler.processId()));
+    }
+
+    constexpr int wanted = 400;
+    int refusals = 0;
+    QStringList wrong;
+    for (int attempt = 0; attempt < 1000000 && refusals < wanted; ++attempt) {
+        try {
+            StoreLock lock(path);
+        } catch (const StoreError& error) {
+            const QString text = error.description();
+            if (!text.contains(QStringLiteral("in use by another Tovli process")))
+                QFAIL(qPrintable(text));
+            ++refusals;
+            const bool named = std::any_of(
+                pids.begin(), pids.end(), [&](const QString& pid) { return text.contains(pid); });
+            if (!named)
+                wrong.append(text);
+        }
+    }
+    for (auto& cycler : cyclers) {
+        cycler->kill();
+        QVERIFY(cycler->waitForFinished(10000));
+    }
+    QCOMPARE(refusals, wanted);
+    QVERIFY2(wrong.isEmpty(),
+        qPrintable(QStringLiteral("%1 of %2 refusals: %3")
+                       .arg(wrong.size())
+                       .arg(refusals)
+                       .arg(wrong.value(0))));
 }
 
 TOVLI_TEST(TestStoreLock)

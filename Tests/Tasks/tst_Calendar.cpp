@@ -74,21 +74,32 @@ void TestCalendar::dateTimeMovesGapTimesForward_data()
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("expectedUtc");
 
-    QTest::newRow("ordinary time") << "Europe/Berlin" << QDate(2026, 3, 28) << QTime(2, 30)
-                                   << "2026-03-28T01:30:00Z";
-    QTest::newRow("inside the spring gap") << "Europe/Berlin" << QDate(2026, 3, 29)
-                                           << QTime(2, 30) << "2026-03-29T01:30:00Z";
-    QTest::newRow("first minute of the gap") << "Europe/Berlin" << QDate(2026, 3, 29)
-                                             << QTime(2, 0) << "2026-03-29T01:00:00Z";
-    QTest::newRow("just after the gap") << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(3, 0)
-                                        << "2026-03-29T01:00:00Z";
-    QTest::newRow("repeated autumn hour keeps a valid time") << "Europe/Berlin"
-                                                            << QDate(2026, 10, 25) << QTime(2, 30)
-                                                            << "";
+    QTest::newRow("ordinary time")
+        << "Europe/Berlin" << QDate(2026, 3, 28) << QTime(2, 30) << "2026-03-28T01:30:00Z";
+    QTest::newRow("inside the spring gap")
+        << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(2, 30) << "2026-03-29T01:30:00Z";
+    QTest::newRow("first minute of the gap")
+        << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(2, 0) << "2026-03-29T01:00:00Z";
+    QTest::newRow("just after the gap")
+        << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(3, 0) << "2026-03-29T01:00:00Z";
+    QTest::newRow("repeated autumn hour keeps a valid time")
+        << "Europe/Berlin" << QDate(2026, 10, 25) << QTime(2, 30) << "";
     QTest::newRow("midnight gap") << "America/Sao_Paulo" << QDate(2018, 11, 4) << QTime(0, 30)
                                   << "2018-11-04T03:30:00Z";
-    QTest::newRow("a day the zone skipped") << "Pacific/Apia" << QDate(2011, 12, 30)
-                                            << QTime(9, 0) << "2011-12-30T19:00:00Z";
+    QTest::newRow("a day the zone skipped")
+        << "Pacific/Apia" << QDate(2011, 12, 30) << QTime(9, 0) << "2011-12-30T19:00:00Z";
+    // Seconds and milliseconds move with the rest of the time.
+    QTest::newRow("gap time with milliseconds")
+        << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(2, 30, 45, 123)
+        << "2026-03-29T01:30:45.123Z";
+    QTest::newRow("last millisecond of the gap")
+        << "Europe/Berlin" << QDate(2026, 3, 29) << QTime(2, 59, 59, 999)
+        << "2026-03-29T01:59:59.999Z";
+    QTest::newRow("skipped day with milliseconds")
+        << "Pacific/Apia" << QDate(2011, 12, 30) << QTime(9, 0, 0, 1) << "2011-12-30T19:00:00.001Z";
+    QTest::newRow("ordinary time with milliseconds")
+        << "Europe/Berlin" << QDate(2026, 3, 28) << QTime(2, 30, 45, 123)
+        << "2026-03-28T01:30:45.123Z";
 }
 
 void TestCalendar::dateTimeMovesGapTimesForward()
@@ -103,7 +114,8 @@ void TestCalendar::dateTimeMovesGapTimesForward()
     if (expectedUtc.isEmpty())
         QCOMPARE(calendar.local(result).time(), time);
     else
-        QCOMPARE(result.toUTC().toString(Qt::ISODate), expectedUtc);
+        QCOMPARE(result.toUTC().toString(Qt::ISODateWithMs),
+            QDateTime::fromString(expectedUtc, Qt::ISODateWithMs).toString(Qt::ISODateWithMs));
 }
 
 TOVLI_TEST(TestCalendar)

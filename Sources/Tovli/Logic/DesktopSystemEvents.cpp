@@ -13,6 +13,8 @@ DesktopSystemEvents::DesktopSystemEvents(std::unique_ptr<DayChangeWatcher> dayCh
         connect(m_dayChange.get(), &DayChangeWatcher::dayChanged, this, &SystemEvents::dayChanged);
     if (m_timeEvents) {
         connect(m_timeEvents.get(), &SystemTimeEvents::resumed, this, &SystemEvents::woke);
+        connect(m_timeEvents.get(), &SystemTimeEvents::timeZoneChanged, this,
+            &SystemEvents::timeZoneChanged);
         if (m_dayChange) {
             connect(m_timeEvents.get(), &SystemTimeEvents::resumed, m_dayChange.get(),
                 &DayChangeWatcher::resumed);

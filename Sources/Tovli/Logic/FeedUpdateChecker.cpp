@@ -32,6 +32,44 @@ bool FeedUpdateChecker::isAllowed(const QUrl& url, bool firstRequest) const
         && QHostAddress(url.host()).isLoopback();
 }
 
+QString FeedUpdateChecker::statusReason(int status)
+{
+    return QStringLiteral("更新服务器回答 HTTP ") + QString::number(status);
+}
+
+namespace {
+
+// Qt's own error texts are English and carry the address; ours say what went wrong.
+QString transferReason(QNetworkReply::NetworkError error)
+{
+    using Checker = FeedUpdateChecker;
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return Checker::hostNotFoundReason;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+        return Checker::unreachableReason;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Checker::insecureReason;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return Checker::proxyReason;
+    default:
+        return Checker::unreadableReason;
+    }
+}
+
+} // namespace
+
 void FeedUpdateChecker::check(Handler done)
 {
     auto once = std::make_shared<Handler>(std::move(done));
@@ -115,14 +153,17 @@ void FeedUpdateChecker::fetch(const QUrl& url, int redirectsLeft, std::shared_pt
                 fetch(target, redirectsLeft - 1, done);
                 return;
             }
+            // A server that answered is named by its status; Qt flags 4xx and 5xx as errors too.
+            if (status != 0 && status != 200) {
+                finish(UpdateCheckResult::aborted(statusReason(status)));
+                return;
+            }
             if (reply->error() != QNetworkReply::NoError) {
-                finish(UpdateCheckResult::aborted(QStringLiteral("无法读取更新信息：")
-                    + AppcastFeed::printable(reply->errorString())));
+                finish(UpdateCheckResult::aborted(transferReason(reply->error())));
                 return;
             }
             if (status != 200) {
-                finish(UpdateCheckResult::aborted(
-                    QStringLiteral("更新服务器回答 HTTP ") + QString::number(status)));
+                finish(UpdateCheckResult::aborted(unreadableReason));
                 return;
             }
             if (transfer->body.size() > m_options.maxReplyBytes) {

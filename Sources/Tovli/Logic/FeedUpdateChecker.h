@@ -37,6 +37,14 @@ public:
     static inline const QString redirectReason = QStringLiteral("更新地址被转到了非 https 的地址");
     static inline const QString tooLargeReason = QStringLiteral("更新信息过大");
     static inline const QString timeoutReason = QStringLiteral("检查更新超时");
+    // The reasons a failed transfer is aborted with. None of them names the feed's address.
+    static inline const QString hostNotFoundReason = QStringLiteral("找不到更新服务器");
+    static inline const QString unreachableReason = QStringLiteral("无法连接更新服务器");
+    static inline const QString insecureReason = QStringLiteral("无法与更新服务器建立安全连接");
+    static inline const QString proxyReason = QStringLiteral("无法通过代理连接更新服务器");
+    static inline const QString unreadableReason = QStringLiteral("无法读取更新信息");
+    // A reply other than 200 or a redirect: "更新服务器回答 HTTP 404".
+    static QString statusReason(int status);
 
 private:
     void fetch(const QUrl& url, int redirectsLeft, std::shared_ptr<Handler> done);

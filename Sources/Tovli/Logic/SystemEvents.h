@@ -15,4 +15,6 @@ Q_SIGNALS:
     void dayChanged();
     // The machine woke from sleep.
     void woke();
+    // The system's time zone changed (whether or not the day changed with it).
+    void timeZoneChanged();
 };

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 // The INI file hands a Boolean back as text in the next run: only what this class writes
@@ -102,6 +104,17 @@ void AIConfig::changeKey(const QString& apiKey)
 bool AIConfig::hasKey() const
 {
     return !m_apiKey.trimmed().isEmpty();
+}
+
+bool AIConfig::isWellFormedKey(const QString& apiKey)
+{
+    const QString key = apiKey.trimmed();
+    return std::none_of(key.cbegin(), key.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return c.isSpace() || category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Space || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
 }
 
 QString AIConfig::effectiveModel() const

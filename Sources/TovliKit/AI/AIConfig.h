@@ -51,6 +51,10 @@ public:
     void setApiKey(const QString& apiKey);
 
     bool hasKey() const;
+    // Whether a key, trimmed at both ends, holds no blank, line break or other control or
+    // invisible formatting character: a key is one header value, and a pasted "\r\n" would
+    // start a header of its own.
+    static bool isWellFormedKey(const QString& apiKey);
     bool isActive() const { return m_isEnabled && hasKey(); }
     QString effectiveModel() const;
 

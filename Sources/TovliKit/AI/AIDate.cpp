@@ -87,6 +87,14 @@ std::optional<QDateTime> localDateTime(const QString& text, const Calendar& cale
     return result.isValid() ? std::optional(result) : std::nullopt;
 }
 
+// The start of a day, or none for a day the zone skipped (Samoa went from 29 to 31 December
+// 2011): such a day is not a day the task can be due on.
+std::optional<QDateTime> existingStartOfDay(QDate date, const Calendar& calendar)
+{
+    const QDateTime start = calendar.startOfDay(date);
+    return start.isValid() ? std::optional(start) : std::nullopt;
+}
+
 } // namespace
 
 namespace AIDate {
@@ -100,11 +108,12 @@ std::optional<QDateTime> parseDay(const std::optional<QString>& text, const Cale
         QStringLiteral("\\A") + datePattern + QStringLiteral("\\z"));
     const QRegularExpressionMatch match = dayOnly.match(graphemes(*value, 10).join(QString()));
     if (match.hasMatch()) {
+        // The written day counts: a day the zone skipped is no day, whatever follows it.
         if (const std::optional<QDate> date = day(match))
-            return calendar.startOfDay(*date);
+            return existingStartOfDay(*date, calendar);
     }
     if (const std::optional<QDateTime> moment = parseDateTime(value, calendar))
-        return calendar.startOfDay(*moment);
+        return existingStartOfDay(calendar.date(*moment), calendar);
     return std::nullopt;
 }
 

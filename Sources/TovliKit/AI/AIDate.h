@@ -12,7 +12,7 @@
 namespace AIDate {
 
 // The start of a day in `calendar`: from the first ten characters as yyyy-MM-dd, else from
-// the day of `parseDateTime` of the whole text.
+// the day of `parseDateTime` of the whole text. A day the zone skipped is no value.
 std::optional<QDateTime> parseDay(const std::optional<QString>& text, const Calendar& calendar);
 
 // A moment: an internet date-time with "Z" or a "+08:00" offset (with or without fractional

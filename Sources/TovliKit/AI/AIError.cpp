@@ -11,6 +11,8 @@ QString AIError::errorDescription() const
         return QStringLiteral("未设置 API Key，请在设置中填写。");
     case Kind::invalidResponse:
         return QStringLiteral("无法解析 AI 返回结果，请重试。");
+    case Kind::malformedAPIKey:
+        return QStringLiteral("API Key 中含有空格或控制字符，请在设置中重新填写。");
     }
     return {};
 }

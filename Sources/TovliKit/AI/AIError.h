@@ -16,6 +16,9 @@ public:
         noAPIKey,
         // No request address, no reply text, or a reply that cannot be read.
         invalidResponse,
+        // The key holds a blank or a control character inside (a line break would end the
+        // key's header and start another): refused before anything is sent.
+        malformedAPIKey,
     };
 
     static AIError apiError(QString message) { return AIError(Kind::apiError, std::move(message)); }
@@ -25,6 +28,7 @@ public:
     }
     static AIError noAPIKey() { return AIError(Kind::noAPIKey, {}); }
     static AIError invalidResponse() { return AIError(Kind::invalidResponse, {}); }
+    static AIError malformedAPIKey() { return AIError(Kind::malformedAPIKey, {}); }
 
     Kind kind() const { return m_kind; }
     // The service's message or the network failure's description; empty for the other kinds.

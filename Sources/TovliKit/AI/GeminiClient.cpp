@@ -183,6 +183,8 @@ GenerativeReply* GeminiClient::send(const QString& apiKey, const QString& model,
     const QString key = apiKey.trimmed();
     if (key.isEmpty())
         return failSoon(AIError::noAPIKey());
+    if (!AIConfig::isWellFormedKey(key))
+        return failSoon(AIError::malformedAPIKey());
     const std::optional<QUrl> url = endpoint(model);
     if (!url)
         return failSoon(AIError::invalidResponse());

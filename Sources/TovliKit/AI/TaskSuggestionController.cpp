@@ -36,23 +36,25 @@ private:
 } // namespace
 
 TaskSuggestionController::TaskSuggestionController(AIConfig* config, GenerativeClient* client,
-    std::unique_ptr<PauseTimer> timer, const Calendar& calendar, QObject* parent)
+    std::unique_ptr<PauseTimer> timer, CalendarSource calendar, QObject* parent)
     : QObject(parent)
     , m_config(config)
     , m_client(client)
     , m_timer(timer ? std::move(timer) : std::make_unique<QtPauseTimer>())
-    , m_calendar(calendar)
+    , m_calendar(calendar ? std::move(calendar) : CalendarSource(&Calendar::current))
 {
     // A changed key or model may be a good one: the rejection is forgotten.
-    const auto forgetRejection = [this] {
-        if (m_keyRejected && !keyStillRejected()) {
-            m_keyRejected.reset();
-            Q_EMIT stateChanged();
-        }
-    };
-    connect(m_config, &AIConfig::apiKeyChanged, this, forgetRejection);
-    connect(m_config, &AIConfig::modelChanged, this, forgetRejection);
+    connect(m_config, &AIConfig::apiKeyChanged, this, &TaskSuggestionController::refreshKeyNotice);
+    connect(m_config, &AIConfig::modelChanged, this, &TaskSuggestionController::refreshKeyNotice);
+    connect(m_config, &AIConfig::enabledChanged, this, &TaskSuggestionController::refreshKeyNotice);
+    refreshKeyNotice();
 }
+
+TaskSuggestionController::TaskSuggestionController(AIConfig* config, GenerativeClient* client,
+    std::unique_ptr<PauseTimer> timer, const Calendar& calendar, QObject* parent)
+    : TaskSuggestionController(
+        config, client, std::move(timer), CalendarSource([calendar] { return calendar; }), parent)
+{ }
 
 TaskSuggestionController::~TaskSuggestionController()
 {
@@ -164,6 +166,22 @@ bool TaskSuggestionController::keyStillRejected() const
         && m_keyRejected->model == m_config->effectiveModel();
 }
 
+void TaskSuggestionController::refreshKeyNotice()
+{
+    if (m_keyRejected && !keyStillRejected())
+        m_keyRejected.reset();
+    KeyNotice notice = KeyNotice::none;
+    if (m_config->isEnabled() && m_config->hasKey()
+        && !AIConfig::isWellFormedKey(m_config->apiKey()))
+        notice = KeyNotice::malformed;
+    else if (m_keyRejected)
+        notice = KeyNotice::rejected;
+    if (notice == m_keyNotice)
+        return;
+    m_keyNotice = notice;
+    Q_EMIT stateChanged();
+}
+
 void TaskSuggestionController::cancelPending()
 {
     m_timer->stop();
@@ -187,7 +205,8 @@ void TaskSuggestionController::inputChanged(
     const QString trimmed = text.trimmed();
     cancelPending();
 
-    if (!m_config->isEnabled() || !m_config->hasKey() || keyStillRejected()) {
+    if (!m_config->isEnabled() || !m_config->hasKey() || keyStillRejected()
+        || m_keyNotice == KeyNotice::malformed) {
         clearVisible();
         return;
     }
@@ -207,16 +226,13 @@ void TaskSuggestionController::inputChanged(
     }
 
     setSuggestion(std::nullopt);
-    Pending pending;
-    pending.text = trimmed;
-    pending.categories = categories;
+    QStringList names;
     for (const CategoryInfo& category : categories)
-        pending.names.append(category.name);
-    pending.now = now;
-    // Read now: a change of the settings during the pause does not reach this request.
-    pending.apiKey = m_config->apiKey();
-    pending.model = m_config->effectiveModel();
-    m_pending = std::move(pending);
+        names.append(category.name);
+    // Read now: a change of the zone or the settings during the pause does not reach this
+    // request, and its reply is read in the zone it named.
+    m_pending = Pending { trimmed, categories, names, now, m_calendar(), m_config->apiKey(),
+        m_config->effectiveModel() };
     const quint64 generation = m_generation;
     m_timer->start(pauseMilliseconds, [this, generation] {
         if (generation == m_generation && m_pending)
@@ -230,7 +246,7 @@ void TaskSuggestionController::send()
     setAnalyzing(true);
     const Pending& pending = *m_pending;
     m_request = m_client->enhance(firstGraphemes(pending.text, maximumCharacters), pending.names,
-        pending.now, m_calendar.timeZone(), pending.apiKey, pending.model);
+        pending.now, pending.calendar.timeZone(), pending.apiKey, pending.model);
     GenerativeReply* request = m_request;
     connect(request, &GenerativeReply::finished, this,
         [this, request, generation] { replyFinished(request, generation); });
@@ -249,9 +265,12 @@ void TaskSuggestionController::replyFinished(GenerativeReply* reply, quint64 gen
 
     if (!reply->draft()) {
         // Failures are dropped without a message; the same text is asked again next time,
-        // except when the answer says the key is not valid.
-        if (reply->error() && rejectsKey(*reply->error()))
+        // except when the answer says the key is not valid. The answer speaks for the key and
+        // model it was sent with only: a key typed meanwhile is not judged by it.
+        if (reply->error() && rejectsKey(*reply->error())) {
             m_keyRejected = Rejected { pending.apiKey, pending.model };
+            refreshKeyNotice();
+        }
         setSuggestion(std::nullopt);
         setAnalyzing(false);
         return;
@@ -262,7 +281,7 @@ void TaskSuggestionController::replyFinished(GenerativeReply* reply, quint64 gen
     const TaskDraft& draft = *reply->draft();
     std::optional<ResolvedSuggestion> resolved;
     if (draft.shouldSuggest)
-        resolved = resolve(draft, pending.categories, m_calendar);
+        resolved = resolve(draft, pending.categories, pending.calendar);
     if (resolved && resolved->isMeaningful(pending.text)) {
         m_lastSuggestion = resolved;
         present(*resolved);

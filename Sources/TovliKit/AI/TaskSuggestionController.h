@@ -44,28 +44,45 @@ public:
         virtual void stop() = 0;
     };
 
+    // The user's calendar as it is now; the machine's zone may change while the bar lives.
+    using CalendarSource = std::function<Calendar()>;
+
+    // What the bar says about the key instead of asking the service.
+    enum class KeyNotice {
+        none,
+        // The service said that the key (with the current model) is not valid.
+        rejected,
+        // The key holds a blank or a control character inside; it is never sent.
+        malformed,
+    };
+
     static constexpr int pauseMilliseconds = 1200;
     static constexpr int minimumCharacters = 6;
     static constexpr int maximumCharacters = 2000;
 
     // `config` and `client` are not owned and must outlive the controller; without a timer a
-    // single-shot QTimer is used. `calendar` is the user's: its zone goes with each request and
-    // the reply's dates are read in it.
+    // single-shot QTimer is used. `calendar` gives the user's calendar, read at each change of
+    // the text: its zone goes with the request that follows and the reply's dates are read in
+    // it.
     TaskSuggestionController(AIConfig* config, GenerativeClient* client,
-        std::unique_ptr<PauseTimer> timer = nullptr, const Calendar& calendar = Calendar::current(),
+        std::unique_ptr<PauseTimer> timer = nullptr, CalendarSource calendar = &Calendar::current,
         QObject* parent = nullptr);
+    // With one calendar for the controller's whole life.
+    TaskSuggestionController(AIConfig* config, GenerativeClient* client,
+        std::unique_ptr<PauseTimer> timer, const Calendar& calendar, QObject* parent = nullptr);
     ~TaskSuggestionController() override;
 
-    // The user's calendar the reply's dates are read in (and the views label them in).
-    const Calendar& calendar() const { return m_calendar; }
+    // The user's calendar now (the views label the draft's dates in it).
+    Calendar calendar() const { return m_calendar(); }
 
     // --- Observed state.
     const std::optional<ResolvedSuggestion>& suggestion() const { return m_suggestion; }
     bool isAnalyzing() const { return m_analyzing; }
     qint64 suggestionToken() const { return m_suggestionToken; }
-    // Set after a reply said that the key is not valid: nothing more is asked until the key or
-    // the model changes.
-    bool needsKeyCheck() const { return m_keyRejected.has_value(); }
+    // Set after a reply said that the key is not valid (nothing more is asked until the key or
+    // the model changes), and while the key cannot be sent at all.
+    KeyNotice keyNotice() const { return m_keyNotice; }
+    bool needsKeyCheck() const { return m_keyNotice != KeyNotice::none; }
 
     // --- The draft the suggestion panel edits; meaningful only while a suggestion is shown.
     QString draftTitle() const { return m_draftTitle; }
@@ -114,6 +131,7 @@ private:
         QList<CategoryInfo> categories;
         QStringList names;
         QDateTime now;
+        Calendar calendar;
         QString apiKey;
         QString model;
     };
@@ -127,11 +145,13 @@ private:
     void setSuggestion(const std::optional<ResolvedSuggestion>& suggestion);
     void setAnalyzing(bool analyzing);
     bool keyStillRejected() const;
+    // Forgets a rejection the settings have moved past and brings `m_keyNotice` up to date.
+    void refreshKeyNotice();
 
     AIConfig* m_config;
     GenerativeClient* m_client;
     std::unique_ptr<PauseTimer> m_timer;
-    Calendar m_calendar;
+    CalendarSource m_calendar;
 
     std::optional<ResolvedSuggestion> m_suggestion;
     bool m_analyzing = false;
@@ -158,4 +178,5 @@ private:
         QString model;
     };
     std::optional<Rejected> m_keyRejected;
+    KeyNotice m_keyNotice = KeyNotice::none;
 };

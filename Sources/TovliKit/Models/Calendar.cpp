@@ -20,7 +20,7 @@ Calendar Calendar::current()
     const Qt::DayOfWeek first = QLocale::system().firstDayOfWeek();
     // Qt does not expose the locale's first-week rule; Monday-first locales follow ISO 8601,
     // the others count the week of 1 January as week 1.
-    return Calendar(QTimeZone::systemTimeZone(), first, first == Qt::Monday ? 4 : 1);
+    return Calendar(SystemTimeZone::current(), first, first == Qt::Monday ? 4 : 1);
 }
 
 QDateTime Calendar::local(const QDateTime& time) const
@@ -62,10 +62,12 @@ QDateTime Calendar::dateTime(QDate day, QTime time) const
     // The wall time falls into a skipped stretch (a daylight-saving gap, or a day the zone
     // dropped): read it with the offset in force before the jump, which lands the same distance
     // past the jump, as a clock that was not moved would show it.
-    const qint64 wall = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
-    const int before
-        = m_timeZone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - 2 * 86400, QTimeZone::utc()));
-    return QDateTime::fromSecsSinceEpoch(wall - before, QTimeZone::utc()).toTimeZone(m_timeZone);
+    // In milliseconds, so that a time with them keeps them.
+    const qint64 wall = QDateTime(day, time, QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 before = m_timeZone.offsetFromUtc(
+        QDateTime::fromMSecsSinceEpoch(wall - 2 * 86'400'000LL, QTimeZone::utc()));
+    return QDateTime::fromMSecsSinceEpoch(wall - before * 1000, QTimeZone::utc())
+        .toTimeZone(m_timeZone);
 }
 
 QDate Calendar::startOfWeek(QDate day) const

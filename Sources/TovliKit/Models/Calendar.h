@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemTimeZone.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -12,8 +14,9 @@ public:
     Calendar(QTimeZone timeZone, Qt::DayOfWeek firstWeekday, int minimumDaysInFirstWeek);
 
     // ISO 8601 weeks in the given zone (the system zone by default).
-    static Calendar iso8601(const QTimeZone& timeZone = QTimeZone::systemTimeZone());
-    // The user's calendar: system time zone and the system locale's first weekday.
+    static Calendar iso8601(const QTimeZone& timeZone = SystemTimeZone::current());
+    // The user's calendar: the system time zone (never an invalid one, see SystemTimeZone)
+    // and the system locale's first weekday.
     static Calendar current();
 
     QTimeZone timeZone() const { return m_timeZone; }

@@ -137,10 +137,12 @@ void ModelContext::remove(TaskItem* task)
     task->m_deleted = true;
     eraseValue(m_tasks, task);
     m_changedTasks.erase(task);
+    // Any other record of a stored context has a row, whatever its number: 0 is a key like
+    // any other in a file written elsewhere.
     if (task->m_pendingInsert) {
         task->m_pendingInsert = false;
         eraseValue(m_insertedTasks, task);
-    } else if (task->m_rowId != 0)
+    } else if (m_store)
         m_deletedTaskRows.push_back(task->m_rowId);
     scheduleObjectsChanged();
     Q_EMIT task->changed();
@@ -159,7 +161,7 @@ void ModelContext::remove(TaskCategory* category)
     if (category->m_pendingInsert) {
         category->m_pendingInsert = false;
         eraseValue(m_insertedCategories, category);
-    } else if (category->m_rowId != 0)
+    } else if (m_store)
         m_deletedCategoryRows.push_back(category->m_rowId);
     scheduleObjectsChanged();
     Q_EMIT category->changed();

@@ -58,6 +58,15 @@ QString noteCharacters(QString text)
     return text;
 }
 
+// Pasted or dropped HTML is somebody else's page: the stylesheets and images it names are never
+// loaded (a name can be any local file, "/dev/zero" among them). Every resource reads as
+// empty, and an empty value that is still valid, so no resource provider is asked either.
+class InertDocument final : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(QByteArray()); }
+};
+
 } // namespace
 
 namespace RichTextDocument {
@@ -98,7 +107,7 @@ RichText read(const QTextDocument& document)
 
 RichText fromHtml(const QString& html)
 {
-    QTextDocument document;
+    InertDocument document;
     document.setHtml(html);
     return read(document);
 }

@@ -16,7 +16,8 @@ void write(const RichText& text, QTextDocument& document);
 // Inserts the note at the cursor, each run with exactly its own formatting.
 void insert(const RichText& text, QTextCursor& cursor);
 RichText read(const QTextDocument& document);
-// The note that an HTML fragment (a clipboard's rich text) holds.
+// The note that an HTML fragment (a clipboard's rich text) holds. Nothing the fragment names
+// (stylesheets, images, any address) is loaded.
 RichText fromHtml(const QString& html);
 
 // Links the editor opens on a click: http, https and mailto only, so a note cannot start a

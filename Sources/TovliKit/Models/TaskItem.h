@@ -74,7 +74,8 @@ public:
 
     ModelContext* modelContext() const { return m_context; }
     bool isDeleted() const { return m_deleted; }
-    // The store's row for this record; 0 until it is first saved.
+    // The store's row for this record; 0 until it is first saved, and also a valid row of a
+    // file written elsewhere, so it does not tell whether the record is stored.
     qint64 rowId() const { return m_rowId; }
 
 Q_SIGNALS:

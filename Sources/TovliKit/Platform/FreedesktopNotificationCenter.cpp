@@ -188,7 +188,7 @@ void FreedesktopNotificationCenter::show(const Request& request)
                 hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
 
             QDBusMessage notify = call(QStringLiteral("Notify"));
-            notify << QStringLiteral("Tovli") << uint(0) << QString() << request.content.title
+            notify << QStringLiteral("Tovli") << uint(0) << iconName << request.content.title
                    << body << actions << hints << int(-1);
             auto* sent = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
             connect(sent, &QDBusPendingCallWatcher::finished, this,
@@ -218,6 +218,11 @@ void FreedesktopNotificationCenter::onActionInvoked(const QDBusMessage& message)
     const auto shown = m_shown.constFind(id);
     if (shown == m_shown.constEnd())
         return;
+    // Answered: it leaves the screen now, not when it times out. A server that closed it
+    // already answers with an error, which is of no interest.
+    QDBusMessage close = call(QStringLiteral("CloseNotification"));
+    close << id;
+    m_bus.send(close);
     Q_EMIT responseReceived(
         { message.arguments().at(1).toString(), shown->identifier, shown->userInfo });
 }

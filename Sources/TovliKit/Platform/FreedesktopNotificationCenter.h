@@ -25,6 +25,8 @@ public:
     static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
     // The desktop entry the program installs, named after its identifier.
     static inline const QString desktopEntry = QStringLiteral(TOVLI_BUNDLE_ID);
+    // The icon installed beside it, by name: servers such as dunst do not read the entry's.
+    static inline const QString iconName = QStringLiteral(TOVLI_BUNDLE_ID);
 
     // `storePath`: the file of pending requests (empty: defaultStorePath()). Register the
     // categories in the same event-loop turn: requests already due fire on the next one.

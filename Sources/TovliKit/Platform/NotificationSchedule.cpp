@@ -77,9 +77,21 @@ void NotificationSchedule::load()
         qCWarning(lcSchedule) << "pending notifications file is damaged, starting empty";
         return;
     }
+    // One request per identifier, as adding them one after another would leave them: a file
+    // edited elsewhere may name one twice, and both copies would fire.
+    QHash<QString, size_t> at;
     for (const QJsonValue& value : document.object().value("pending").toArray()) {
-        if (auto request = fromJson(value.toObject()))
+        auto request = fromJson(value.toObject());
+        if (!request)
+            continue;
+        const auto same = at.constFind(request->identifier);
+        if (same != at.constEnd()) {
+            m_pending[*same] = std::move(*request);
+            m_fileHasDuplicates = true;
+        } else {
+            at.insert(request->identifier, m_pending.size());
             m_pending.push_back(std::move(*request));
+        }
     }
 }
 
@@ -94,11 +106,26 @@ std::optional<QString> NotificationSchedule::write(const std::vector<Request>& r
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    // Task titles are the user's own text: readable by the user only.
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(document.toJson(QJsonDocument::Compact)) < 0 || !file.commit())
+    // Unbuffered, so that every write reports what reached the file. Task titles are the
+    // user's own text: readable by the user only.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return file.errorString();
+    // A full disk or a file size limit cuts a write short without an error: the rest is
+    // written again until it fails outright, and a cut-off file never replaces the old one.
+    const QByteArray bytes = document.toJson(QJsonDocument::Compact);
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return reason;
+        }
+        done += written;
+    }
+    if (!file.commit())
+        return file.errorString();
+    m_fileHasDuplicates = false;
     return std::nullopt;
 }
 
@@ -130,7 +157,9 @@ std::optional<QString> NotificationSchedule::apply(
         at.insert(request.identifier, next.size());
         next.push_back(request);
     }
-    bool changed = next.size() != m_pending.size();
+    // Duplicates read from the file are dropped from it by the first batch, even one that
+    // changes nothing else.
+    bool changed = m_fileHasDuplicates || next.size() != m_pending.size();
     for (const Request& request : requests) {
         const auto same = at.constFind(request.identifier);
         if (same == at.constEnd()) {

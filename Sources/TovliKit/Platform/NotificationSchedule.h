@@ -16,7 +16,8 @@ class NotificationSchedule
 public:
     using Request = UserNotificationCenter::Request;
 
-    // Reads the file; an unreadable or damaged file counts as no pending requests.
+    // Reads the file; an unreadable or damaged file counts as no pending requests. Of several
+    // requests with one identifier the last one read counts.
     explicit NotificationSchedule(QString filePath);
 
     QString filePath() const { return m_filePath; }
@@ -52,4 +53,6 @@ private:
     QString m_filePath;
     std::vector<Request> m_pending;
     int m_writes = 0;
+    // The file names an identifier more than once; the next write leaves one.
+    bool m_fileHasDuplicates = false;
 };

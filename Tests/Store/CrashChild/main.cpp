@@ -2,12 +2,14 @@
 // and prints the number of every save that returned, until it is killed. With "--hold": opens
 // the store, saves one task, prints "open" and keeps the store until its input closes. With
 // "--race GO": waits for the file GO to appear, then opens the store as fast as it can, saves
-// one task named after its pid and prints that name. A store it cannot open ends it with the
-// error on its error output and status 1.
+// one task named after its pid and prints that name. With "--cycle-lock": takes and gives up
+// the store's lock over and over, printing "cycling" once, until it is killed. A store it
+// cannot open ends it with the error on its error output and status 1.
 #include "ModelContext.h"
 #include "RichText.h"
 #include "SqliteStore.h"
 #include "StoreError.h"
+#include "StoreLock.h"
 #include "TaskItem.h"
 
 #include <QCoreApplication>
@@ -40,6 +42,18 @@ int main(int argc, char** argv)
         return 2;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     try {
+        if (mode == QLatin1String("--cycle-lock")) {
+            const QString path = QString::fromLocal8Bit(argv[1]);
+            std::printf("cycling\n");
+            std::fflush(stdout);
+            for (;;) {
+                try {
+                    StoreLock lock(path);
+                } catch (const StoreError&) {
+                    // Held by another process for the moment: try again.
+                }
+            }
+        }
         if (mode == QLatin1String("--race") && argc > 3) {
             const QString go = QString::fromLocal8Bit(argv[3]);
             const QDeadlineTimer deadline(10000);

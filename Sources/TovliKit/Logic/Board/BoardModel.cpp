@@ -10,6 +10,7 @@
 #include "RichText.h"
 #include "SoundSink.h"
 #include "StoreError.h"
+#include "SystemTimeZone.h"
 #include "TaskCategory.h"
 #include "TaskClassifier.h"
 #include "TaskItem.h"
@@ -71,7 +72,8 @@ BoardModel::BoardModel(ModelContext& context, ReminderSink& reminders, const QSt
               : std::make_unique<QSettings>(QStringLiteral("Tovli"), QStringLiteral("Tovli")))
     , m_preferences(settings ? *settings : *m_ownSettings)
     , m_notifications(notifications ? *notifications : NotificationCenter::defaultCenter())
-    , m_timeZone(QTimeZone::systemTimeZone())
+    , m_zoneSource(&SystemTimeZone::current)
+    , m_timeZone(m_zoneSource())
     , m_compactRows(m_preferences.compactRows())
     , m_showDone(arguments.contains(debugDoneOpenArgument))
     , m_debugOpenEditor(arguments.contains(debugOpenEditorArgument))
@@ -94,10 +96,21 @@ BoardModel::~BoardModel()
     m_notifications.removeObservers(this);
 }
 
+void BoardModel::setTimeZoneSource(TimeZoneSource source)
+{
+    m_zoneSource = std::move(source);
+    setNow(m_now);
+}
+
 void BoardModel::setTimeZone(const QTimeZone& zone)
 {
-    m_timeZone = zone;
-    setNow(m_now);
+    setTimeZoneSource([zone] { return zone; });
+}
+
+Calendar BoardModel::userCalendar() const
+{
+    const Calendar user = Calendar::current();
+    return Calendar(m_timeZone, user.firstWeekday(), user.minimumDaysInFirstWeek());
 }
 
 Calendar BoardModel::isoCalendar() const
@@ -207,6 +220,9 @@ void BoardModel::postTasksChanged()
 
 void BoardModel::setNow(const QDateTime& now)
 {
+    const QTimeZone zone = m_zoneSource();
+    const bool zoneChanged = zone != m_timeZone;
+    m_timeZone = zone;
     // Held in the board's zone: every classification compares it with stored days, and a
     // local-time value would make each comparison consult the system's zone files.
     m_now = now.toTimeZone(m_timeZone);
@@ -215,6 +231,8 @@ void BoardModel::setNow(const QDateTime& now)
         m_nowDay = day;
         invalidateGrouping();
     }
+    if (zoneChanged)
+        Q_EMIT calendarChanged();
     Q_EMIT nowChanged();
     Q_EMIT tasksChanged();
 }
@@ -320,6 +338,11 @@ void BoardModel::applicationBecameActive()
 void BoardModel::calendarDayChanged()
 {
     setNow(Clock::now());
+}
+
+void BoardModel::timeZoneChanged()
+{
+    setNow(m_now);
 }
 
 void BoardModel::columnRowClicked()
@@ -674,8 +697,7 @@ void BoardModel::saveEdit(const QUuid& taskId, const EnhancedDraft& draft)
     // blanks at either end would look edited and lose its formatting.
     if (draft.note != item->note().trimmed())
         item->setRichNote(RichText::plain(draft.note));
-    const Calendar user(m_timeZone, Calendar::current().firstWeekday(),
-        Calendar::current().minimumDaysInFirstWeek());
+    const Calendar user = userCalendar();
     const std::optional<QDateTime> currentDay = item->dueDate()
         ? std::optional<QDateTime>(user.startOfDay(*item->dueDate()))
         : std::nullopt;

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -46,6 +47,8 @@ public:
     static constexpr double defaultEditingRowHeight = 44;
 
     using Position = std::pair<Bucket, int>;
+    // Where the board learns the zone its days begin in.
+    using TimeZoneSource = std::function<QTimeZone()>;
 
     // `settings` holds the two preferences; without one the board uses the user's own
     // ("Tovli"/"Tovli"). `arguments` are the launch arguments, read once. Services are not
@@ -55,8 +58,15 @@ public:
         QObject* parent = nullptr);
     ~BoardModel() override;
 
-    // Days and weeks begin in this zone (the system's by default); tests pin it.
+    // Days and weeks begin in the zone the source gives (the system's by default). The board
+    // reads it whenever it takes a new `now` and on a zone change, never in between, so the
+    // columns, the editor and the tray count that read it at the same events agree.
+    void setTimeZoneSource(TimeZoneSource source);
+    // Pins one zone; tests use it.
     void setTimeZone(const QTimeZone& zone);
+    QTimeZone timeZone() const { return m_timeZone; }
+    // The user's calendar in the board's zone: what its editor counts days and clock times in.
+    Calendar userCalendar() const;
 
     // --- What the board shows ---------------------------------------------------------
     // Every live task, highest sortIndex first, as of the last refresh.
@@ -151,6 +161,8 @@ public Q_SLOTS:
     void sceneActiveChanged(bool active);
     void applicationBecameActive();
     void calendarDayChanged();
+    // The system's zone changed: days are counted in the new one at once; `now` stays.
+    void timeZoneChanged();
     // A click into the column row that no inner control took.
     void columnRowClicked();
 
@@ -159,6 +171,8 @@ Q_SIGNALS:
     void tasksChanged();
     void categoriesChanged();
     void nowChanged();
+    // The zone the board counts days in changed; userCalendar() tells the new calendar.
+    void calendarChanged();
     void selectedCategoryIdChanged();
     void compactRowsChanged();
     void showDoneChanged();
@@ -173,6 +187,7 @@ private:
     void scheduleRefresh();
     void refresh();
     void invalidateGrouping();
+    // Reads the zone from its source, then takes `now` in it.
     void setNow(const QDateTime& now);
     void restoreSelectedList();
     void setEditingTaskId(const std::optional<QUuid>& id);
@@ -188,6 +203,7 @@ private:
     std::unique_ptr<QSettings> m_ownSettings;
     BoardPreferences m_preferences;
     NotificationCenter& m_notifications;
+    TimeZoneSource m_zoneSource;
     QTimeZone m_timeZone;
 
     std::vector<TaskItem*> m_allTasks;

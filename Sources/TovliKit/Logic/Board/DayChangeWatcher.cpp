@@ -2,12 +2,13 @@
 
 #include "Calendar.h"
 #include "Clock.h"
+#include "SystemTimeZone.h"
 
 #include <algorithm>
 
 DayChangeWatcher::DayChangeWatcher(QObject* parent)
     : DayChangeWatcher(
-        [] { return Clock::now(); }, [] { return QTimeZone::systemTimeZone(); }, parent)
+        [] { return Clock::now(); }, [] { return SystemTimeZone::current(); }, parent)
 { }
 
 DayChangeWatcher::DayChangeWatcher(NowSource now, ZoneSource zone, QObject* parent)

@@ -21,6 +21,21 @@ CreateTaskPanelModel::~CreateTaskPanelModel()
     NotificationCenter::defaultCenter().removeObservers(this);
 }
 
+void CreateTaskPanelModel::setCalendar(const Calendar& calendar)
+{
+    if (calendar == m_calendar)
+        return;
+    // Days are held as the start of a day, which is a different instant in the new zone.
+    const auto rebase = [&](std::optional<QDateTime>& day) {
+        if (day)
+            day = calendar.startOfDay(m_calendar.date(*day));
+    };
+    rebase(m_day);
+    rebase(m_loadedDay);
+    m_calendar = calendar;
+    Q_EMIT changed();
+}
+
 QList<TaskCategory*> CreateTaskPanelModel::categories() const
 {
     QList<TaskCategory*> live;
@@ -78,6 +93,8 @@ void CreateTaskPanelModel::setNote(const QString& note)
 
 void CreateTaskPanelModel::setTitleFocused(bool focused)
 {
+    if (focused)
+        m_fieldBeforePicker = Field::none;
     if (focused == m_titleFocused)
         return;
     m_titleFocused = focused;
@@ -86,6 +103,8 @@ void CreateTaskPanelModel::setTitleFocused(bool focused)
 
 void CreateTaskPanelModel::setNoteFocused(bool focused)
 {
+    if (focused)
+        m_fieldBeforePicker = Field::none;
     if (focused == m_noteFocused)
         return;
     m_noteFocused = focused;
@@ -185,6 +204,7 @@ void CreateTaskPanelModel::openPanel()
     m_chosenListId = m_defaultListId;
     m_open = true;
     m_titleFocused = true;
+    m_fieldBeforePicker = Field::none;
     Q_EMIT changed();
 }
 
@@ -201,6 +221,7 @@ void CreateTaskPanelModel::beginEdit(TaskItem* task)
     m_chosenListId = taskListId(task);
     m_open = true;
     m_titleFocused = true;
+    m_fieldBeforePicker = Field::none;
     Q_EMIT changed();
 }
 
@@ -211,6 +232,7 @@ void CreateTaskPanelModel::closePanel()
     m_datePickerOpen = false;
     m_timePickerOpen = false;
     m_listPickerOpen = false;
+    m_fieldBeforePicker = Field::none;
     m_open = false;
     Q_EMIT changed();
     if (m_editing && onEndEditing)
@@ -274,6 +296,27 @@ void CreateTaskPanelModel::dropFocus()
     m_noteFocused = false;
 }
 
+void CreateTaskPanelModel::rememberFocusForPicker()
+{
+    // Going from one popover to another keeps what the first one took.
+    if (m_datePickerOpen || m_timePickerOpen || m_listPickerOpen)
+        return;
+    m_fieldBeforePicker = m_titleFocused ? Field::title
+        : m_noteFocused                  ? Field::note
+                                         : Field::none;
+}
+
+void CreateTaskPanelModel::giveFocusBack()
+{
+    if (m_datePickerOpen || m_timePickerOpen || m_listPickerOpen)
+        return;
+    if (m_fieldBeforePicker == Field::title)
+        m_titleFocused = true;
+    else if (m_fieldBeforePicker == Field::note)
+        m_noteFocused = true;
+    m_fieldBeforePicker = Field::none;
+}
+
 void CreateTaskPanelModel::tapDayChip(const QDateTime& chipDay)
 {
     dropFocus();
@@ -286,6 +329,7 @@ void CreateTaskPanelModel::tapDayChip(const QDateTime& chipDay)
 
 void CreateTaskPanelModel::openDatePicker()
 {
+    rememberFocusForPicker();
     dropFocus();
     m_timePickerOpen = false;
     m_listPickerOpen = false;
@@ -295,6 +339,7 @@ void CreateTaskPanelModel::openDatePicker()
 
 void CreateTaskPanelModel::openTimePicker()
 {
+    rememberFocusForPicker();
     dropFocus();
     m_datePickerOpen = false;
     m_listPickerOpen = false;
@@ -304,6 +349,7 @@ void CreateTaskPanelModel::openTimePicker()
 
 void CreateTaskPanelModel::openListPicker()
 {
+    rememberFocusForPicker();
     dropFocus();
     m_datePickerOpen = false;
     m_timePickerOpen = false;
@@ -318,6 +364,7 @@ void CreateTaskPanelModel::setDatePickerOpen(bool open)
     if (!m_datePickerOpen)
         return;
     m_datePickerOpen = false;
+    giveFocusBack();
     Q_EMIT changed();
 }
 
@@ -328,6 +375,7 @@ void CreateTaskPanelModel::setTimePickerOpen(bool open)
     if (!m_timePickerOpen)
         return;
     m_timePickerOpen = false;
+    giveFocusBack();
     Q_EMIT changed();
 }
 
@@ -338,6 +386,7 @@ void CreateTaskPanelModel::setListPickerOpen(bool open)
     if (!m_listPickerOpen)
         return;
     m_listPickerOpen = false;
+    giveFocusBack();
     Q_EMIT changed();
 }
 
@@ -345,6 +394,7 @@ void CreateTaskPanelModel::pickDay(const QDateTime& day)
 {
     m_day = m_calendar.startOfDay(day);
     m_datePickerOpen = false;
+    giveFocusBack();
     Q_EMIT changed();
 }
 
@@ -355,6 +405,7 @@ void CreateTaskPanelModel::pickTime(const QDateTime& slot)
     if (!m_day)
         m_day = today();
     m_timePickerOpen = false;
+    giveFocusBack();
     Q_EMIT changed();
 }
 
@@ -362,6 +413,7 @@ void CreateTaskPanelModel::pickList(const std::optional<QUuid>& listId)
 {
     m_chosenListId = listId;
     m_listPickerOpen = false;
+    giveFocusBack();
     Q_EMIT changed();
 }
 

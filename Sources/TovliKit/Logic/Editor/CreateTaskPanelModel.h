@@ -71,6 +71,8 @@ public:
     bool timePickerOpen() const { return m_timePickerOpen; }
     bool listPickerOpen() const { return m_listPickerOpen; }
     const Calendar& calendar() const { return m_calendar; }
+    // The host's calendar after a zone change. A chosen day stays the same calendar day.
+    void setCalendar(const Calendar& calendar);
 
     // --- Rules, read at the current time (Clock::now()); the pure forms are ScheduleRules.
     QDateTime today() const;
@@ -103,12 +105,15 @@ public:
     void openDatePicker();
     void openTimePicker();
     void openListPicker();
-    // A popover dismissed by a click elsewhere.
+    // A popover dismissed by a click elsewhere. Closing the last open popover, this way or by a
+    // pick, gives the keyboard back to the field that had it when the first one opened, unless
+    // the user has put it in a field since.
     void setDatePickerOpen(bool open);
     void setTimePickerOpen(bool open);
     void setListPickerOpen(bool open);
     void pickDay(const QDateTime& day);
-    // A slot on a later day than the chosen day (or today, with none) brings its day along.
+    // A slot past midnight brings its day along when today, or no day, is chosen; any other
+    // day stays, a past one too.
     void pickTime(const QDateTime& slot);
     void pickList(const std::optional<QUuid>& listId);
     void clearDay();
@@ -120,7 +125,11 @@ Q_SIGNALS:
 
 private:
     void beginEdit(TaskItem* task);
+    enum class Field { none, title, note };
+
     void dropFocus();
+    void rememberFocusForPicker();
+    void giveFocusBack();
     // The day or the time differs from what the edited task was opened with.
     bool scheduleTouched() const;
     std::optional<QDateTime> startOfTaskDay(const TaskItem* task) const;
@@ -148,4 +157,5 @@ private:
     bool m_datePickerOpen = false;
     bool m_timePickerOpen = false;
     bool m_listPickerOpen = false;
+    Field m_fieldBeforePicker = Field::none;
 };

@@ -48,10 +48,14 @@ std::optional<QDateTime> reminder(const std::optional<QDateTime>& day,
 std::optional<QDateTime> dayForPickedTime(const std::optional<QDateTime>& day,
     const QDateTime& time, const QDateTime& now, const Calendar& calendar)
 {
-    const QDate base = calendar.date(day ? *day : now);
-    const QDate picked = calendar.date(time);
-    if (picked > base)
-        return calendar.startOfDay(picked);
+    // Only today's clock times can lie past midnight: from 23:30 on the suggested slots belong
+    // to tomorrow. Any other chosen day, one already gone included, is the user's to keep; a
+    // reminder on a past day simply shows as past.
+    const QDate today = calendar.date(now);
+    if (day && calendar.date(*day) != today)
+        return day;
+    if (calendar.date(time) > today)
+        return calendar.startOfDay(calendar.date(time));
     return day;
 }
 

@@ -23,9 +23,9 @@ QDateTime defaultTime(const QDateTime& now, const Calendar& calendar);
 std::optional<QDateTime> reminder(const std::optional<QDateTime>& day,
     const std::optional<QDateTime>& time, const QDateTime& now, const Calendar& calendar);
 
-// The day to keep when a clock time is picked: a time that lies on a later day than `day` (or
-// than today, with no day) brings its own day along (the 00:00 slot suggested from 23:30 on means
-// the next day, not a midnight already gone); otherwise `day` stays as it is.
+// The day to keep when a clock time is picked: with today chosen, or no day, a time that lies
+// past midnight brings its own day along (the 00:00 slot suggested from 23:30 on means the next
+// day, not a midnight already gone); any other day, a past one included, stays as it is.
 std::optional<QDateTime> dayForPickedTime(const std::optional<QDateTime>& day,
     const QDateTime& time, const QDateTime& now, const Calendar& calendar);
 

@@ -272,20 +272,21 @@ void CreateTaskBarModel::setOnScreen(bool onScreen)
         [this](const NotificationCenter::Notification&) { windowShown(); });
     centre.addObserver(NotificationName::tovliBlurInput, this,
         [this](const NotificationCenter::Notification&) { blurInput(); });
+    // Each time on screen a new entry begins from the host's defaults; only the typed text
+    // (and the suggestion for it) carries over.
     m_focused = true;
-    // Only a fresh bar starts from the host's defaults; coming back on screen (the window
-    // shown again) keeps the entry the user was making.
-    if (!m_appeared)
-        clearEntry();
-    m_appeared = true;
+    clearEntry();
     Q_EMIT changed();
 }
 
 void CreateTaskBarModel::windowShown()
 {
-    // Showing the board again keeps the whole entry (text, list, day, reminder and the
-    // suggestion for that text); it only gives the field the focus back.
-    setFocused(true);
+    // The text stays; the day, reminder and list choice start again, and so does the
+    // organiser, which asks nothing more until the text changes.
+    m_focused = true;
+    clearEntry();
+    m_ai->reset();
+    Q_EMIT changed();
 }
 
 void CreateTaskBarModel::blurInput()

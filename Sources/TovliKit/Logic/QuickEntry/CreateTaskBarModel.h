@@ -98,7 +98,8 @@ public:
     // gets the focus back.
     void dismissSuggestion();
 
-    // The bar came on screen (first time: the entry starts from the host's defaults) or left it.
+    // The bar came on screen (the entry starts from the host's defaults, the text stays) or
+    // left it.
     void setOnScreen(bool onScreen);
 
 Q_SIGNALS:
@@ -121,5 +122,4 @@ private:
     bool m_schedulePickerOpen = false;
     bool m_focused = false;
     bool m_onScreen = false;
-    bool m_appeared = false;
 };

@@ -5,6 +5,7 @@
 #include "TaskItem.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <sqlite3.h>
@@ -231,15 +232,17 @@ SqliteStore::SqliteStore(const QString& path)
             throw StoreError(QStringLiteral("The store %1 is read-only.").arg(path));
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
 
-        // Only reads until the file is known to be ours: a foreign or newer file stays as it is.
+        // Only reads until the file is known to be ours: a foreign or newer file, or one
+        // with other tables, stays as it is, byte for byte.
         const Kind kind = readKind();
         checkKind(kind);
-
-        switchToWal();
+        if (kind.version != 0)
+            checkSchema();
         execute("PRAGMA synchronous=FULL");
         execute("PRAGMA foreign_keys=ON");
 
         if (kind.version == 0) {
+            switchToWal();
             execute("BEGIN IMMEDIATE");
             try {
                 // Another opener of the new file may have made the schema while this one
@@ -250,13 +253,18 @@ SqliteStore::SqliteStore(const QString& path)
                     execute(schemaSql);
                     execute(QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion))
                                 .constData());
+                } else {
+                    checkSchema();
                 }
                 execute("COMMIT");
             } catch (...) {
                 rollback();
                 throw;
             }
+            m_inWal = true;
         }
+        // An existing file goes over to WAL at its first save, not here: one whose rows
+        // turn out unreadable when they are loaded is refused before anything is written.
         prepareStatements();
 
         // Files of older runs or copied in from elsewhere become private too, now that they
@@ -313,6 +321,76 @@ void SqliteStore::checkKind(const Kind& kind) const
                              .arg(schemaVersion));
     if (kind.version != schemaVersion && (kind.version != 0 || kind.objects != 0))
         throw StoreError(QStringLiteral("%1 is not a Tovli store.").arg(m_path));
+}
+
+void SqliteStore::checkSchema()
+{
+    // Compared with the schema as this version makes it, so that the two cannot drift apart.
+    sqlite3* reference = nullptr;
+    if (sqlite3_open_v2(":memory:", &reference, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(reference, schemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString reason = sqliteText(reference);
+        sqlite3_close(reference);
+        throw StoreError(QStringLiteral("Could not open the store %1: %2").arg(m_path, reason));
+    }
+    const std::optional<QStringList> expected = describeTables(reference);
+    sqlite3_close(reference);
+    const std::optional<QStringList> found = describeTables(m_db);
+    if (!expected || !found)
+        fail(QStringLiteral("Could not read the tables of the store %1").arg(m_path));
+    if (*found == *expected)
+        return;
+    // Named by the first difference, so that the message says what is wrong with the file.
+    QString difference;
+    for (const QString& line : *expected) {
+        if (!found->contains(line)) {
+            difference = QStringLiteral("missing %1").arg(line);
+            break;
+        }
+    }
+    for (const QString& line : *found) {
+        if (difference.isEmpty() && !expected->contains(line))
+            difference = QStringLiteral("unexpected %1").arg(line);
+    }
+    throw StoreError(QStringLiteral("%1 is not a Tovli store: its tables are not this version's "
+                                    "(%2).")
+                         .arg(m_path, difference));
+}
+
+std::optional<QStringList> SqliteStore::describeTables(sqlite3* db)
+{
+    // Every table with its kind, every column with its type, constraints and place in the
+    // key, and every reference: what the saves rely on. Indexes and triggers are left out.
+    constexpr const char* sql = R"sql(
+SELECT 'table ' || t.name || ' without_rowid=' || t.wr || ' strict=' || t.strict
+    FROM pragma_table_list AS t
+    WHERE t.schema = 'main' AND t.type = 'table' AND t.name NOT LIKE 'sqlite_%'
+UNION ALL
+SELECT 'column ' || t.name || '.' || c.name || ' ' || c.type || ' not_null=' || c."notnull"
+        || ' default=' || ifnull(c.dflt_value, 'none') || ' key=' || c.pk
+        || ' hidden=' || c.hidden
+    FROM pragma_table_list AS t, pragma_table_xinfo(t.name) AS c
+    WHERE t.schema = 'main' AND t.type = 'table' AND t.name NOT LIKE 'sqlite_%'
+UNION ALL
+SELECT 'reference ' || t.name || '.' || f."from" || ' -> ' || f."table" || '(' || f."to"
+        || ') on_update=' || f.on_update || ' on_delete=' || f.on_delete
+    FROM pragma_table_list AS t, pragma_foreign_key_list(t.name) AS f
+    WHERE t.schema = 'main' AND t.type = 'table' AND t.name NOT LIKE 'sqlite_%'
+ORDER BY 1
+)sql";
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(query);
+        return std::nullopt;
+    }
+    QStringList lines;
+    int rc;
+    while ((rc = sqlite3_step(query)) == SQLITE_ROW)
+        lines.append(textColumn(query, 0));
+    sqlite3_finalize(query);
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return lines;
 }
 
 void SqliteStore::switchToWal()
@@ -438,6 +516,21 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             fail(QStringLiteral("Could not save to the store"));
     };
 
+    // By its key, an edit or a removal changes exactly one row; none means the record is not
+    // where the save looks for it, and the save must not be reported done.
+    const auto runOnRow = [&](sqlite3_stmt* prepared, const char* what, qint64 row) {
+        run(prepared);
+        if (sqlite3_changes(m_db) == 0)
+            throw StoreError(QStringLiteral("Could not save to the store %1: the %2 in row %3 "
+                                            "is no longer in it.")
+                                 .arg(m_path, QLatin1String(what))
+                                 .arg(row));
+    };
+
+    if (!m_inWal) {
+        switchToWal();
+        m_inWal = true;
+    }
     CommitResult result;
     run(statement(begin));
     try {
@@ -447,25 +540,23 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             run(insert);
             result.categoryRowIds.push_back(sqlite3_last_insert_rowid(m_db));
         }
+        // Row ids are the file's keys, and 0 is one of them in a file written elsewhere: every
+        // record handed in as changed or removed has a row.
         for (const TaskCategory* category : changes.changedCategories) {
-            if (category->rowId() == 0)
-                continue;
             sqlite3_stmt* update = statement(updateCategory);
             bindCategory(update, category->fields());
             sqlite3_bind_int64(update, 6, category->rowId());
-            run(update);
+            runOnRow(update, "list", category->rowId());
         }
 
         // A list inserted in this same commit has no row id yet: take the one just given.
         const auto categoryRow = [&](const TaskCategory* category) -> std::optional<qint64> {
             if (!category)
                 return std::nullopt;
-            if (category->rowId() != 0)
-                return category->rowId();
             const auto& inserted = changes.insertedCategories;
             const auto found = std::find(inserted.begin(), inserted.end(), category);
             if (found == inserted.end())
-                return std::nullopt;
+                return category->rowId();
             return result.categoryRowIds[size_t(found - inserted.begin())];
         };
         for (const TaskItem* task : changes.insertedTasks) {
@@ -475,22 +566,20 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             result.taskRowIds.push_back(sqlite3_last_insert_rowid(m_db));
         }
         for (const TaskItem* task : changes.changedTasks) {
-            if (task->rowId() == 0)
-                continue;
             sqlite3_stmt* update = statement(updateTask);
             bindTask(update, task->fields(), categoryRow(task->category()));
             sqlite3_bind_int64(update, 16, task->rowId());
-            run(update);
+            runOnRow(update, "task", task->rowId());
         }
         for (qint64 row : changes.deletedTaskRows) {
             sqlite3_stmt* remove = statement(deleteTask);
             sqlite3_bind_int64(remove, 1, row);
-            run(remove);
+            runOnRow(remove, "task", row);
         }
         for (qint64 row : changes.deletedCategoryRows) {
             sqlite3_stmt* remove = statement(deleteCategory);
             sqlite3_bind_int64(remove, 1, row);
-            run(remove);
+            runOnRow(remove, "list", row);
         }
         run(statement(commitTransaction));
     } catch (...) {

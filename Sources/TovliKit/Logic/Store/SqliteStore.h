@@ -4,6 +4,7 @@
 #include "StoreLock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,7 +23,9 @@ public:
     // Holds the store's lock for as long as this or another store of this process on the
     // same file is open. Throws StoreError when another process holds the lock, or the file
     // cannot be opened, is not a database, is some other database or was written by a newer
-    // schema; the file is then left exactly as it was.
+    // schema, or has tables or columns other than this version's; the file is then left
+    // exactly as it was. An existing file goes over to WAL at its first commit, so one whose
+    // rows load() cannot read is left as it was too.
     explicit SqliteStore(const QString& path);
     ~SqliteStore() override;
 
@@ -56,6 +59,9 @@ private:
     Kind readKind();
     // Throws unless the file is a Tovli store of this or an older schema, or empty.
     void checkKind(const Kind& kind) const;
+    // Throws unless the file's tables and columns are those this version makes.
+    void checkSchema();
+    static std::optional<QStringList> describeTables(sqlite3* db);
     void switchToWal();
     void execute(const char* sql);
     void prepareStatements();
@@ -67,4 +73,6 @@ private:
     std::optional<StoreLock> m_lock;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[statementCount] = {};
+    // Set once the file is known to be in WAL mode; until then nothing has been written.
+    bool m_inWal = false;
 };

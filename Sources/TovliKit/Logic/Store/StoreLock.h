@@ -4,10 +4,11 @@
 
 #include <sys/types.h>
 
-// This process's hold on one store: an exclusive lock on "<store>.lock" beside the file, so
-// that a second process cannot open the store and overwrite changes it does not know of. The
-// lock ends with the process however the process ends. Stores opened by one process share
-// its hold; the lock goes when the last of them closes.
+// This process's hold on one store: an exclusive lock on "<store>.lock" beside the file that
+// the path resolves to through any symlinks, so that a second process cannot open the store,
+// under any name, and overwrite changes it does not know of. The lock ends with the process
+// however the process ends. Stores opened by one process share its hold; the lock goes when
+// the last of them closes.
 class StoreLock
 {
 public:

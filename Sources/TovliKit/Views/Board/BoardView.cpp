@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -105,6 +104,10 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
             m_model->deleteTask(task->id());
     });
     m_panel->setOnEndEditing([this] { m_model->endEditing(); });
+    // The editor counts today and tomorrow in the zone the columns use.
+    m_panel->model()->setCalendar(m_model->userCalendar());
+    connect(m_model, &BoardModel::calendarChanged, this,
+        [this] { m_panel->model()->setCalendar(m_model->userCalendar()); });
     // A closed card hands the keyboard back to the board, unless the user has put it elsewhere.
     connect(m_panel, &CreateTaskPanel::cardClosed, this, [this] {
         QWidget* focused = window()->focusWidget();
@@ -120,8 +123,12 @@ BoardView::BoardView(ModelContext& context, ReminderSink& reminders, const QStri
     connect(m_completed, &QAbstractButton::clicked, this,
         [this] { m_model->setShowDone(!m_model->showDone()); });
     connect(m_completed, &CompletedButton::hoveredChanged, m_model, &BoardModel::setDoneHovered);
-    connect(
-        m_donePopover, &AnchoredPopover::dismissed, this, [this] { m_model->setShowDone(false); });
+    connect(m_donePopover, &AnchoredPopover::dismissed, this, [this] {
+        // Closed by the window system before it reached the screen: the request stands, and
+        // the board's next expose opens it.
+        if (m_donePopover->reachedScreen())
+            m_model->setShowDone(false);
+    });
     m_doneList->onToggle = [this](TaskItem* task) { m_model->toggle(task->id()); };
     m_doneList->onDelete = [this](TaskItem* task) { m_model->deleteTask(task->id()); };
 
@@ -228,8 +235,11 @@ void BoardView::refreshDone()
         return;
     }
     m_doneList->setTasks(m_model->doneTasks());
-    // A popover needs the board on screen to hang from its button.
-    if (!m_donePopover->isVisible() && m_completed->isVisible())
+    // A popover needs the board on screen to hang from its button: one opened while the
+    // board's window is still being shown is closed again by that showing. The window's
+    // expose brings it (eventFilter()).
+    const QWindow* handle = window()->windowHandle();
+    if (!m_donePopover->isVisible() && m_completed->isVisible() && handle && handle->isExposed())
         m_donePopover->popUp(m_completed);
 }
 
@@ -278,10 +288,6 @@ void BoardView::showEvent(QShowEvent* event)
     m_model->appeared();
     refreshColumns();
     scheduleFramePass();
-    if (m_model->showDone()) {
-        // The window is being mapped; the popover can hang from its button once it is.
-        QTimer::singleShot(0, this, &BoardView::refreshDone);
-    }
 }
 
 void BoardView::hideEvent(QHideEvent* event)
@@ -337,6 +343,12 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     switch (event->type()) {
+    case QEvent::Expose:
+        // The done list asked for before the window was on screen (--debug-done-open).
+        if (QWidget* top = window(); top && watched == top->windowHandle() && m_model->showDone()
+            && !m_donePopover->isVisible())
+            QMetaObject::invokeMethod(this, &BoardView::refreshDone, Qt::QueuedConnection);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

@@ -73,6 +73,15 @@ QDate CalendarGridPicker::seedMonth(
     return QDate(base.year(), base.month(), 1);
 }
 
+QDateTime CalendarGridPicker::pickedDay(QDate day, const Calendar& calendar)
+{
+    QDateTime start = calendar.startOfDay(day);
+    // No zone has skipped more than a day or two; a week is more than enough.
+    for (int step = 1; !start.isValid() && step <= 7; ++step)
+        start = calendar.startOfDay(day.addDays(step));
+    return start;
+}
+
 void CalendarGridPicker::stepMonth(int delta)
 {
     const QDate next = m_monthStart.addMonths(delta);
@@ -180,7 +189,9 @@ void CalendarGridPicker::mouseReleaseEvent(QMouseEvent* event)
             continue;
         if (isPast(dates.at(i)))
             return;
-        Q_EMIT picked(m_calendar.startOfDay(dates.at(i)));
+        const QDateTime day = pickedDay(dates.at(i), m_calendar);
+        if (day.isValid())
+            Q_EMIT picked(day);
         return;
     }
 }

@@ -31,6 +31,10 @@ public:
     static QDate seedMonth(const std::optional<QDateTime>& selected, const QDateTime& minDay,
         const Calendar& calendar);
 
+    // What a tap on a day reports: the start of that day, or of the next day that exists in
+    // the calendar's zone when the zone skipped it (30 December 2011 in Samoa gives the 31st).
+    static QDateTime pickedDay(QDate day, const Calendar& calendar);
+
     QDate monthStart() const { return m_monthStart; }
     void stepMonth(int delta);
     QList<QDate> cells() const { return cells(m_monthStart, m_calendar.firstWeekday()); }

@@ -175,6 +175,11 @@ void TaskDrawer::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    // Activating a window hands its keyboard to the first field of its tab chain when nothing
+    // holds it yet; the title gets it only when the user moves it there. The drawer keeps it
+    // meanwhile, so Escape still closes, and Tab or a click moves it on.
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
     m_model->begin();
     m_note->setNote(m_model->note());
     if (m_task)

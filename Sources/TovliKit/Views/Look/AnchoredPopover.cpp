@@ -4,7 +4,7 @@
 #include "PanelStyle.h"
 
 #include <QBitmap>
-
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
@@ -55,26 +55,28 @@ void AnchoredPopover::setContent(QWidget* content)
         layout()->addWidget(content);
 }
 
-AnchoredPopover::Placement AnchoredPopover::place(
+PopoverPlacement AnchoredPopover::place(
     const QRect& anchor, const QSize& size, const QRect& available, int gap, Qt::Edge preferred)
 {
-    Placement result;
-    const int m = PanelStyle::shadowMargin;
-    const int boxWidth = size.width() - 2 * m;
-    const int boxHeight = size.height() - 2 * m;
-    int x = anchor.x() + (anchor.width() - boxWidth) / 2;
-    x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - boxWidth));
-    const int below = anchor.bottom() + 1 + gap;
-    const int above = anchor.top() - gap - boxHeight;
-    const int roomBelow = available.bottom() + 1 - below;
-    const int roomAbove = anchor.top() - gap - available.top();
-    const bool preferAbove = preferred != Qt::BottomEdge;
-    const int roomPreferred = preferAbove ? roomAbove : roomBelow;
-    const int roomOther = preferAbove ? roomBelow : roomAbove;
-    result.flipped = roomPreferred < boxHeight && roomOther > roomPreferred;
-    const int y = preferAbove != result.flipped ? above : below;
-    result.frame = QRect(x - m, y - m, size.width(), size.height());
-    return result;
+    const QRect wanted
+        = PopoverPlacement::wanted(anchor, size, gap, PanelStyle::shadowMargin, preferred);
+    return PopoverPlacement::fit(wanted, anchor, preferred, available);
+}
+
+QRect AnchoredPopover::availableArea(const QWidget* anchor)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A popover opened from another popover still belongs inside the window below both.
+        const QWidget* window = anchor->window();
+        while (window->windowType() == Qt::Popup && window->parentWidget())
+            window = window->parentWidget()->window();
+        return { window->mapToGlobal(QPoint(0, 0)), window->size() };
+    }
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    QScreen* screen = QGuiApplication::screenAt(anchorRect.center());
+    if (!screen)
+        screen = anchor->screen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
 }
 
 AnchoredPopover* AnchoredPopover::current()
@@ -130,13 +132,24 @@ void AnchoredPopover::popUp(QWidget* anchor)
     adjustSize();
     updateMask();
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-    QScreen* screen = anchor->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
-    const Placement placement = place(anchorRect, size(), available, kGap, m_preferredEdge);
+    const PopoverPlacement placement
+        = place(anchorRect, size(), availableArea(anchor), kGap, m_preferredEdge);
     m_flipped = placement.flipped;
     move(placement.frame.topLeft());
     currentPopover() = this;
+    m_reachedScreen = false;
     show();
+    if (QWindow* window = windowHandle()) {
+        window->installEventFilter(this);
+        m_reachedScreen = window->isExposed();
+    }
+}
+
+bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        m_reachedScreen = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PopoverPlacement.h"
+
 #include <QPainterPath>
 #include <QPointer>
 #include <QRect>
@@ -9,9 +11,9 @@
 
 // A popover window anchored to a control and centred on it: above the control, or below it
 // for the board's own controls, on the other side only when the screen has no room on the
-// preferred one. Closed by a click outside or Escape. Only one is open at
-// a time, except that a popover opened from inside another (a palette from its editor) stacks
-// on it.
+// preferred one, and moved inward so that the whole window lies inside the area it may use
+// (availableArea()). Closed by a click outside or Escape. Only one is open at a time, except
+// that a popover opened from inside another (a palette from its editor) stacks on it.
 class AnchoredPopover : public QWidget
 {
     Q_OBJECT
@@ -32,17 +34,22 @@ public:
     Qt::Edge preferredEdge() const { return m_preferredEdge; }
     // True when the last popUp() found no room on the preferred side and used the other.
     bool isFlipped() const { return m_flipped; }
+    // True once the window of the last popUp() has been exposed: a popover closed before that
+    // was closed by the window system, not by the user, who never saw it.
+    bool reachedScreen() const { return m_reachedScreen; }
 
-    // Where a popover of `size` goes for an anchor at `anchor` (global pixels) on a screen of
-    // `available` pixels: its visible box `gap` from the anchor on the `preferred` side,
-    // centred and kept on the screen horizontally; on the other side when the preferred one
-    // has no room for it and the other has more.
-    struct Placement {
-        QRect frame;
-        bool flipped = false;
-    };
-    static Placement place(const QRect& anchor, const QSize& size, const QRect& available, int gap,
-        Qt::Edge preferred = Qt::TopEdge);
+    // Where a popover window of `size` goes for an anchor at `anchor` (global pixels) in an
+    // area of `available` pixels: its card `gap` from the anchor on the `preferred` side, the
+    // whole window, shadow margin included, inside the area (PopoverPlacement).
+    static PopoverPlacement place(const QRect& anchor, const QSize& size, const QRect& available,
+        int gap, Qt::Edge preferred = Qt::TopEdge);
+    // The area a popover hung from `anchor` may cover, in global pixels. On X11 and most
+    // platforms the available geometry of the screen the anchor is on (panels and docks left
+    // out). On Wayland a client never learns where its windows are on the output: Qt hands the
+    // compositor the popup's offset from its parent window and asks it to slide or flip a popup
+    // that would leave the output, but not every compositor does (weston does not). There the
+    // area is the anchor's own window, the one rectangle known to be on the output.
+    static QRect availableArea(const QWidget* anchor);
 
     static AnchoredPopover* current();
 
@@ -62,6 +69,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPainterPath cardShape() const;
@@ -74,4 +82,5 @@ private:
     Qt::Edge m_preferredEdge = Qt::TopEdge;
     bool m_flipped = false;
     bool m_masked = false;
+    bool m_reachedScreen = false;
 };

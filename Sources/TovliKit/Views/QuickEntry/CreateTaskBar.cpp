@@ -34,6 +34,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -139,14 +140,15 @@ qreal measuredTextHeight(const QFont& font, const QString& text, qreal width)
 } // namespace
 
 CreateTaskBar::CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget* parent,
-    std::unique_ptr<TaskSuggestionController::PauseTimer> timer, const Calendar& calendar)
+    std::unique_ptr<TaskSuggestionController::PauseTimer> timer,
+    TaskSuggestionController::CalendarSource calendar)
     : QWidget(parent)
-    , m_ai(new TaskSuggestionController(config, client, std::move(timer), calendar, this))
+    , m_ai(
+          new TaskSuggestionController(config, client, std::move(timer), std::move(calendar), this))
     , m_model(new CreateTaskBarModel(m_ai, this))
-    , m_calendar(calendar)
     , m_accessory(new QWidget(this))
     , m_pill(new AnalyzingPill(m_accessory))
-    , m_keyCheck(new KeyCheckPill(m_accessory))
+    , m_keyCheck(new KeyCheckPill(m_ai, m_accessory))
     , m_surface(new BarSurface(this))
     , m_field(new GrowingTextView(m_surface))
     , m_rightSlot(new QWidget(m_surface))
@@ -306,7 +308,7 @@ void CreateTaskBar::refresh()
     m_scheduleChip->setSchedule(model.chosenDueDate().has_value(),
         model.chosenReminderAt().has_value(),
         ScheduleFormat::shortLabel(
-            model.chosenDueDate(), model.chosenReminderAt(), Clock::now(), m_calendar));
+            model.chosenDueDate(), model.chosenReminderAt(), Clock::now(), m_ai->calendar()));
     m_listChip->setSwatch(listColour(model.chosenListId()));
     m_listChip->setLabel(model.name(model.chosenListId()));
     m_listChip->setToolTip(PlainText::toolTip(model.name(model.chosenListId())));
@@ -342,9 +344,11 @@ void CreateTaskBar::refreshAccessory()
     const TaskSuggestionController& ai = *m_ai;
     const bool showPanel = ai.suggestion().has_value();
     if (m_panel && (!showPanel || m_panelToken != ai.suggestionToken())) {
-        m_panel->hide();
-        m_panel->deleteLater();
-        m_panel = nullptr;
+        // Hiding a card that holds the focus moves the focus, which refreshes the bar again
+        // in the middle of this: the card is let go of first.
+        SuggestionPanel* gone = std::exchange(m_panel, nullptr);
+        gone->hide();
+        gone->deleteLater();
     }
     if (showPanel && !m_panel) {
         m_panel = new SuggestionPanel(m_ai, m_model->categoryInfos(), m_accessory);
@@ -437,7 +441,7 @@ void CreateTaskBar::showSchedulePopover()
             const std::optional<QDateTime>& dueDate, const std::optional<QDateTime>& reminderAt) {
             m_model->scheduleChanged(dueDate, reminderAt);
         },
-        nullptr, m_calendar);
+        nullptr, m_ai->calendar());
     m_schedulePopover->setContent(popover);
     m_schedulePopover->popUp(m_scheduleChip);
 }

@@ -38,9 +38,10 @@ public:
     static constexpr int maxWidth = 405;
 
     // `config` and `client` are not owned; the bar's own suggestion controller uses them.
+    // `calendar` gives the user's calendar as it is at each use.
     CreateTaskBar(AIConfig* config, GenerativeClient* client, QWidget* parent,
         std::unique_ptr<TaskSuggestionController::PauseTimer> timer = nullptr,
-        const Calendar& calendar = Calendar::current());
+        TaskSuggestionController::CalendarSource calendar = &Calendar::current);
     // Over the process's settings and client.
     explicit CreateTaskBar(QWidget* parent = nullptr);
     ~CreateTaskBar() override;
@@ -101,7 +102,6 @@ private:
 
     TaskSuggestionController* m_ai;
     CreateTaskBarModel* m_model;
-    Calendar m_calendar;
     QWidget* m_accessory;
     SuggestionPanel* m_panel = nullptr;
     qint64 m_panelToken = -1;

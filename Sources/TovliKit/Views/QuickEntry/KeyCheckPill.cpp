@@ -15,19 +15,38 @@ constexpr int kSpacing = 7;
 
 } // namespace
 
-KeyCheckPill::KeyCheckPill(QWidget* parent)
+KeyCheckPill::KeyCheckPill(const TaskSuggestionController* controller, QWidget* parent)
     : QWidget(parent)
+    , m_controller(controller)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFont(PanelStyle::font(14));
     setFixedHeight(sizeHint().height());
+    if (controller) {
+        connect(controller, &TaskSuggestionController::stateChanged, this, [this] {
+            updateGeometry();
+            update();
+        });
+    }
+}
+
+QString KeyCheckPill::message(TaskSuggestionController::KeyNotice notice)
+{
+    return notice == TaskSuggestionController::KeyNotice::malformed ? malformedMessage()
+                                                                    : message();
+}
+
+QString KeyCheckPill::text() const
+{
+    return message(
+        m_controller ? m_controller->keyNotice() : TaskSuggestionController::KeyNotice::rejected);
 }
 
 QSize KeyCheckPill::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int m = PanelStyle::shadowMargin;
-    return { 2 * (m + kInsetX) + kGlyph + kSpacing + metrics.horizontalAdvance(message()),
+    return { 2 * (m + kInsetX) + kGlyph + kSpacing + metrics.horizontalAdvance(text()),
         2 * (m + kInsetY) + qMax(metrics.height(), kGlyph) };
 }
 
@@ -45,5 +64,5 @@ void KeyCheckPill::paintEvent(QPaintEvent*)
     painter.setPen(red);
     painter.drawText(QRectF(x, shape.top(), shape.right() - x, shape.height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        painter.fontMetrics().elidedText(message(), Qt::ElideRight, int(shape.right() - x)));
+        painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(shape.right() - x)));
 }

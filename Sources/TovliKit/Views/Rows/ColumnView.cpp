@@ -338,6 +338,26 @@ void ColumnView::relayout()
     m_slots = std::move(next);
     m_laidOut = true;
 
+    // The rows without the drag: the slots' own heights, and the dragged row back in its place.
+    m_restingRows.clear();
+    m_restingDraggedId = m_dragState ? m_dragState->draggingId() : std::nullopt;
+    if (m_restingDraggedId) {
+        m_restingRows.reserve(m_inputs.tasks.size());
+        double restingY = m_header->chromeHeight() + headerListSpacing;
+        size_t at = 0;
+        for (TaskItem* task : m_inputs.tasks) {
+            while (at < m_slots.size() && m_slots[at].entry.kind == ColumnEntry::Kind::ghost)
+                ++at;
+            double h = 0;
+            if (at < m_slots.size() && m_slots[at].entry.task == task)
+                h = m_slots[at++].height;
+            else
+                h = rowHeight(task, width, clockNow, calendar);
+            m_restingRows.push_back({ task, restingY, h });
+            restingY += h;
+        }
+    }
+
     const int contentHeight = int(std::ceil(y + bottomPadding));
     m_content->resize(width, std::max(contentHeight, height()));
     for (Slot& slot : m_slots) {
@@ -606,25 +626,40 @@ QList<TaskRowFrame> ColumnView::rowFrames(const QWidget* board) const
     QList<TaskRowFrame> frames;
     const double scrollY = m_scroll->verticalScrollBar()->value();
     const QRectF visible = visibleListRect();
-    for (const Slot& slot : m_slots) {
-        // The ghost reports nothing: hit tests during a drag see only real rows.
-        if (slot.entry.kind != ColumnEntry::Kind::task)
-            continue;
-        const QRectF inViewport(
-            0, std::round(slot.shownY) - scrollY, m_content->width(), slot.height);
+    // Returns false once the first row below what is shown has been reported.
+    const auto report = [&](const TaskItem* task, double top, double height) {
+        const QRectF inViewport(0, top - scrollY, m_content->width(), height);
         if (inViewport.top() >= visible.bottom()) {
             // The first row below what is shown: a line on the bottom edge, which no pick finds.
             const QRectF edge(inViewport.left(), visible.bottom(), inViewport.width(), 0);
-            frames.append({ slot.entry.task->id(), m_inputs.bucket,
+            frames.append({ task->id(), m_inputs.bucket,
                 QRectF(QRectF(mapToBoard(m_scroll->viewport(), edge, board)).topLeft(),
                     QSizeF(inViewport.width(), 0)) });
-            break;
+            return false;
         }
         const QRectF shown = inViewport.intersected(visible);
-        if (shown.isEmpty())
+        if (!shown.isEmpty()) {
+            frames.append({ task->id(), m_inputs.bucket,
+                QRectF(mapToBoard(m_scroll->viewport(), shown, board)) });
+        }
+        return true;
+    };
+    if (m_restingDraggedId) {
+        for (const RestingRow& row : m_restingRows) {
+            // The dragged row is not on screen; its place still counts for the rows below.
+            if (row.task->id() == *m_restingDraggedId)
+                continue;
+            if (!report(row.task, std::round(row.top), row.height))
+                break;
+        }
+        return frames;
+    }
+    for (const Slot& slot : m_slots) {
+        // The ghost reports nothing: hit tests see only real rows.
+        if (slot.entry.kind != ColumnEntry::Kind::task)
             continue;
-        frames.append({ slot.entry.task->id(), m_inputs.bucket,
-            QRectF(mapToBoard(m_scroll->viewport(), shown, board)) });
+        if (!report(slot.entry.task, std::round(slot.shownY), slot.height))
+            break;
     }
     return frames;
 }

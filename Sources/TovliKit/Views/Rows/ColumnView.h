@@ -85,6 +85,9 @@ public:
     // a row never finds one the user cannot see; only the first row below the visible part
     // stands as a line on its bottom edge, so that a drop over the lower half of the last
     // visible row lands next to that row, not at the column's end.
+    // While a task is dragged the rows are reported where they lie without the drag (no gap,
+    // the dragged row in its place): the gap follows the target, so measuring the rows it
+    // pushes aside, or out of sight, would let the gap move the target by itself.
     void reportFrames(BoardFrameCollector& collector, const QWidget* board) const;
     ColumnFrame columnFrame(const QWidget* board) const;
     QList<TaskRowFrame> rowFrames(const QWidget* board) const;
@@ -129,6 +132,12 @@ private:
         double fadeStart = -1;
         double opacity = 1;
     };
+    // A row's place in the column as it lies without a drag, in content coordinates.
+    struct RestingRow {
+        const TaskItem* task = nullptr;
+        double top = 0;
+        double height = 0;
+    };
     struct Leaving {
         QPixmap picture;
         QPointF topLeft;
@@ -168,6 +177,10 @@ private:
     QString m_dragKey;
     std::vector<const TaskItem*> m_taskIds;
     std::vector<Slot> m_slots;
+    // Laid out with the rest while a task (this id) is dragged; what the frame reports
+    // measure then.
+    std::vector<RestingRow> m_restingRows;
+    std::optional<QUuid> m_restingDraggedId;
     QList<Leaving> m_leaving;
     QHash<const TaskItem*, QPair<int, double>> m_heights;
     QHash<TaskItem*, QMetaObject::Connection> m_taskWatches;
