@@ -7,6 +7,7 @@
 #include "TestRegistry.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void rowsNumberedZeroOrBelowAreSavedLikeAnyOther();
     void editOfARowThatIsGoneFailsTheSave_data();
     void editOfARowThatIsGoneFailsTheSave();
+    void saveAfterARowWentGoneGoesThrough_data();
+    void saveAfterARowWentGoneGoesThrough();
 
 private:
     std::unique_ptr<ModelContext> open() const
@@ -480,6 +483,114 @@ void TestSqliteStore::editOfARowThatIsGoneFailsTheSave()
     QVERIFY(context->hasChanges());
     QCOMPARE(sqlite(m_path, QStringLiteral("SELECT title FROM task WHERE sort_index = 2")),
         QStringLiteral("other"));
+}
+
+void TestSqliteStore::saveAfterARowWentGoneGoesThrough_data()
+{
+    // Which rows another program takes away, what the user then does, and what the store holds
+    // in the end: the task's title (empty: no such task), the name of its list, and the lists.
+    QTest::addColumn<QString>("gone");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QStringList>("lists");
+    QTest::newRow("task renamed") << "task"
+                                  << "rename task"
+                                  << "renamed"
+                                  << "L" << QStringList { "L" };
+    QTest::newRow("task deleted") << "task"
+                                  << "remove task"
+                                  << ""
+                                  << "" << QStringList { "L" };
+    QTest::newRow("list renamed") << "list"
+                                  << "rename list"
+                                  << "task"
+                                  << "renamed" << QStringList { "renamed" };
+    QTest::newRow("list deleted") << "list"
+                                  << "remove list"
+                                  << "task"
+                                  << "" << QStringList();
+    QTest::newRow("task of the list renamed") << "list"
+                                              << "rename task"
+                                              << "renamed"
+                                              << "L" << QStringList { "L" };
+    // Every gone row of one save is dealt with at once.
+    QTest::newRow("task and list renamed") << "task list"
+                                           << "rename task list"
+                                           << "renamed"
+                                           << "renamed" << QStringList { "renamed" };
+}
+
+void TestSqliteStore::saveAfterARowWentGoneGoesThrough()
+{
+    QFETCH(QString, gone);
+    QFETCH(QString, change);
+    QFETCH(QString, title);
+    QFETCH(QString, listName);
+    QFETCH(QStringList, lists);
+
+    {
+        auto context = open();
+        TaskCategory* category = context->insert(
+            std::make_unique<TaskCategory>(QStringLiteral("L"), QStringLiteral("46A758"), 1));
+        TaskItem* task = context->insert(std::make_unique<TaskItem>(QStringLiteral("task"), 1));
+        task->setCategory(category);
+        TaskItem* other = context->insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
+        TaskItem* later = context->insert(std::make_unique<TaskItem>(QStringLiteral("later"), 3));
+        context->save();
+
+        // Taken away as another Tovli would, its tasks losing the list.
+        QCOMPARE(sqlite(m_path,
+                     QStringLiteral("PRAGMA foreign_keys=ON; ")
+                         + (gone.contains(QLatin1String("list"))
+                                 ? QStringLiteral("DELETE FROM category; ")
+                                 : QString())
+                         + (gone.contains(QLatin1String("task"))
+                                 ? QStringLiteral("DELETE FROM task WHERE title = 'task';")
+                                 : QString())),
+            QString());
+        if (change == QLatin1String("remove list"))
+            context->remove(category);
+        if (change == QLatin1String("remove task"))
+            context->remove(task);
+        const bool rename = change.startsWith(QLatin1String("rename"));
+        if (rename && change.contains(QLatin1String("list")))
+            category->setName(QStringLiteral("renamed"));
+        if (rename && change.contains(QLatin1String("task")))
+            task->setTitle(QStringLiteral("renamed"));
+        other->setTitle(QStringLiteral("other renamed"));
+
+        try {
+            context->save();
+            QFAIL("the save should have failed");
+        } catch (const StoreError& error) {
+            QVERIFY2(error.description().contains(QStringLiteral("is no longer in it")),
+                qPrintable(error.description()));
+        }
+
+        // The next save takes everything, also an edit made after the failure.
+        later->setTitle(QStringLiteral("later renamed"));
+        try {
+            context->save();
+        } catch (const StoreError& error) {
+            QFAIL(qPrintable(error.description()));
+        }
+        QVERIFY(!context->hasChanges());
+    }
+
+    auto reopened = open();
+    QHash<QString, QString> listOf;
+    for (const TaskItem* task : reopened->fetchTasks())
+        listOf.insert(task->title(), task->category() ? task->category()->name() : QString());
+    QCOMPARE(listOf.value(QStringLiteral("other renamed"), QStringLiteral("missing")), QString());
+    QCOMPARE(listOf.value(QStringLiteral("later renamed"), QStringLiteral("missing")), QString());
+    QCOMPARE(listOf.size(), title.isEmpty() ? 2 : 3);
+    if (!title.isEmpty())
+        QCOMPARE(listOf.value(title, QStringLiteral("missing")), listName);
+    QStringList stored;
+    for (const TaskCategory* category : reopened->fetchCategories())
+        stored.append(category->name());
+    QCOMPARE(stored, lists);
 }
 
 TOVLI_TEST(TestSqliteStore)

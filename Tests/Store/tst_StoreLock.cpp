@@ -76,6 +76,7 @@ private Q_SLOTS:
     void everySpellingOfOneStoreSharesItsLock_data();
     void everySpellingOfOneStoreSharesItsLock();
     void refusalAlwaysNamesTheHolder();
+    void refusalNeverNamesThisProcess();
 };
 
 void TestStoreLock::anotherProcessIsRefusedWhileOneHoldsTheStore()
@@ -316,6 +317,31 @@ void TestStoreLock::refusalAlwaysNamesTheHolder()
                        .arg(wrong.size())
                        .arg(refusals)
                        .arg(wrong.value(0))));
+}
+
+void TestStoreLock::refusalNeverNamesThisProcess()
+{
+    // This process held the store last, so the lock file still names it, and the new holder
+    // never writes its own pid: the holder cannot be known, and is not this process.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tovli.store"));
+    {
+        StoreLock lock(path);
+    }
+    QProcess holder;
+    holder.start(QStringLiteral("flock"),
+        { path + StoreLock::suffix, QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("echo locked; exec cat") });
+    QVERIFY(holder.waitForStarted());
+    while (!holder.canReadLine())
+        QVERIFY2(holder.waitForReadyRead(10000), holder.readAllStandardError().constData());
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    const QString error = openError(path);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY2(error.contains(QStringLiteral("in use by another Tovli process (pid unknown)")),
+        qPrintable(error));
 }
 
 TOVLI_TEST(TestStoreLock)

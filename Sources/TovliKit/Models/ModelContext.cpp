@@ -208,7 +208,14 @@ void ModelContext::save()
         changes.insertedTasks.assign(m_insertedTasks.begin(), m_insertedTasks.end());
         changes.changedTasks.assign(m_changedTasks.begin(), m_changedTasks.end());
         changes.deletedTaskRows = m_deletedTaskRows;
-        const StoreBackend::CommitResult result = m_store->commit(changes);
+        StoreBackend::CommitResult result;
+        try {
+            result = m_store->commit(changes);
+        } catch (const StoreError& error) {
+            // This save still fails, but the next one must not trip over the same rows.
+            forgetGoneRows(error.goneRows());
+            throw;
+        }
         if (result.categoryRowIds.size() != m_insertedCategories.size()
             || result.taskRowIds.size() != m_insertedTasks.size())
             throw StoreError(QStringLiteral("The store returned an incomplete commit result."));
@@ -228,6 +235,41 @@ void ModelContext::save()
     m_changedTasks.clear();
     m_deletedTaskRows.clear();
     Q_EMIT didSave();
+}
+
+void ModelContext::forgetGoneRows(const StoreError::GoneRows& gone)
+{
+    const auto contains = [](const std::vector<qint64>& rows, qint64 row) {
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    };
+    // A removal of a gone row is done; an edited record whose row is gone is written as a new
+    // row, so that the user's edit is not lost.
+    std::erase_if(m_deletedTaskRows, [&](qint64 row) { return contains(gone.tasks, row); });
+    std::erase_if(
+        m_deletedCategoryRows, [&](qint64 row) { return contains(gone.categories, row); });
+    for (auto it = m_changedTasks.begin(); it != m_changedTasks.end();) {
+        TaskItem* task = *it;
+        if (!contains(gone.tasks, task->m_rowId)) {
+            ++it;
+            continue;
+        }
+        it = m_changedTasks.erase(it);
+        task->m_pendingInsert = true;
+        m_insertedTasks.push_back(task);
+    }
+    // Any live list, edited or not: a task may have found its list gone. Its tasks are written
+    // again, to refer to the list's new row.
+    for (TaskCategory* category : m_categories) {
+        if (category->m_pendingInsert || !contains(gone.categories, category->m_rowId))
+            continue;
+        m_changedCategories.erase(category);
+        category->m_pendingInsert = true;
+        m_insertedCategories.push_back(category);
+        for (TaskItem* task : category->m_tasks) {
+            if (!task->m_pendingInsert)
+                m_changedTasks.insert(task);
+        }
+    }
 }
 
 void ModelContext::recordChanged(TaskItem* task)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreBackend.h"
+#include "StoreError.h"
 
 #include <QObject>
 
@@ -43,7 +44,9 @@ public:
     // Asks editors that hold a working copy of a record (the task drawer's note) to write it
     // in now. Every save starts with it, so a quit save cannot miss an edit still in an editor.
     void commitPendingEdits();
-    // Commits every pending change at once; throws StoreError and keeps them all on failure.
+    // Commits every pending change at once; throws StoreError and keeps them all on failure,
+    // except for rows the store no longer has: a removal of one is dropped, and an edited
+    // record of one becomes a pending insert, so that the next save can go through.
     void save();
 
     // Hooks that run before each fetch or save; a hook that throws StoreError makes that
@@ -63,6 +66,7 @@ private:
     friend class TaskItem;
     friend class TaskCategory;
 
+    void forgetGoneRows(const StoreError::GoneRows& gone);
     void recordChanged(TaskItem* task);
     void recordChanged(TaskCategory* category);
     void scheduleObjectsChanged();

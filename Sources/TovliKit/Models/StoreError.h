@@ -3,19 +3,31 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // The one exception type of the store: opening, fetching or saving failed.
 class StoreError : public std::runtime_error
 {
 public:
-    explicit StoreError(const QString& description)
+    // The rows of a save's edits and removals that were no longer in the store.
+    struct GoneRows {
+        std::vector<qint64> tasks;
+        std::vector<qint64> categories;
+    };
+
+    explicit StoreError(const QString& description, GoneRows goneRows = {})
         : std::runtime_error(description.toStdString())
         , m_description(description)
+        , m_goneRows(std::move(goneRows))
     { }
 
     // The text shown to the user and written to the log.
     QString description() const { return m_description; }
+    // Empty unless the save failed only because rows it looked for were gone.
+    const GoneRows& goneRows() const { return m_goneRows; }
 
 private:
     QString m_description;
+    GoneRows m_goneRows;
 };

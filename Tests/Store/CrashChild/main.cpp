@@ -3,8 +3,8 @@
 // the store, saves one task, prints "open" and keeps the store until its input closes. With
 // "--race GO": waits for the file GO to appear, then opens the store as fast as it can, saves
 // one task named after its pid and prints that name. With "--cycle-lock": takes and gives up
-// the store's lock over and over, printing "cycling" once, until it is killed. A store it
-// cannot open ends it with the error on its error output and status 1.
+// the store's lock over and over, printing "cycling" once, until it is killed or its parent
+// ends. A store it cannot open ends it with the error on its error output and status 1.
 #include "ModelContext.h"
 #include "RichText.h"
 #include "SqliteStore.h"
@@ -17,7 +17,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -43,16 +45,20 @@ int main(int argc, char** argv)
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     try {
         if (mode == QLatin1String("--cycle-lock")) {
+            // Nobody would kill it if the test died: it goes with its parent.
+            const pid_t parent = ::getppid();
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const QString path = QString::fromLocal8Bit(argv[1]);
             std::printf("cycling\n");
             std::fflush(stdout);
-            for (;;) {
+            while (::getppid() == parent) {
                 try {
                     StoreLock lock(path);
                 } catch (const StoreError&) {
                     // Held by another process for the moment: try again.
                 }
             }
+            return 0;
         }
         if (mode == QLatin1String("--race") && argc > 3) {
             const QString go = QString::fromLocal8Bit(argv[3]);

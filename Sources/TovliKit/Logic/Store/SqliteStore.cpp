@@ -516,15 +516,30 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             fail(QStringLiteral("Could not save to the store"));
     };
 
-    // By its key, an edit or a removal changes exactly one row; none means the record is not
-    // where the save looks for it, and the save must not be reported done.
-    const auto runOnRow = [&](sqlite3_stmt* prepared, const char* what, qint64 row) {
-        run(prepared);
+    // A row that an edit or a removal looks for and does not find, or a list that a task refers
+    // to and the file no longer has: every such row of the commit is collected, so that the
+    // caller can deal with all of them at once, and the save is not reported done.
+    StoreError::GoneRows gone;
+    QString firstGone;
+    const auto noteGone = [&](bool list, qint64 row) {
+        std::vector<qint64>& rows = list ? gone.categories : gone.tasks;
+        if (std::find(rows.begin(), rows.end(), row) != rows.end())
+            return;
+        rows.push_back(row);
+        if (firstGone.isEmpty())
+            firstGone = QStringLiteral("Could not save to the store %1: the %2 in row %3 is no "
+                                       "longer in it.")
+                            .arg(m_path, list ? QLatin1String("list") : QLatin1String("task"))
+                            .arg(row);
+    };
+    // By its key, an edit or a removal changes exactly one row; none means the row is gone.
+    const auto checkRow = [&](bool list, qint64 row) {
         if (sqlite3_changes(m_db) == 0)
-            throw StoreError(QStringLiteral("Could not save to the store %1: the %2 in row %3 "
-                                            "is no longer in it.")
-                                 .arg(m_path, QLatin1String(what))
-                                 .arg(row));
+            noteGone(list, row);
+    };
+    const auto runOnRow = [&](sqlite3_stmt* prepared, bool list, qint64 row) {
+        run(prepared);
+        checkRow(list, row);
     };
 
     if (!m_inWal) {
@@ -546,7 +561,7 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             sqlite3_stmt* update = statement(updateCategory);
             bindCategory(update, category->fields());
             sqlite3_bind_int64(update, 6, category->rowId());
-            runOnRow(update, "list", category->rowId());
+            runOnRow(update, true, category->rowId());
         }
 
         // A list inserted in this same commit has no row id yet: take the one just given.
@@ -559,28 +574,44 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
                 return category->rowId();
             return result.categoryRowIds[size_t(found - inserted.begin())];
         };
+        // Only the list can break a task's reference: then the task is taken again without
+        // it, so that its own row is checked as well.
+        const auto runOnTask = [&](sqlite3_stmt* prepared, const TaskItem* task) {
+            const int rc = sqlite3_step(prepared);
+            sqlite3_reset(prepared);
+            if (rc == SQLITE_CONSTRAINT_FOREIGNKEY && task->category()) {
+                noteGone(true, task->category()->rowId());
+                sqlite3_bind_null(prepared, 12);
+                run(prepared);
+            } else if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                fail(QStringLiteral("Could not save to the store"));
+            }
+        };
         for (const TaskItem* task : changes.insertedTasks) {
             sqlite3_stmt* insert = statement(insertTask);
             bindTask(insert, task->fields(), categoryRow(task->category()));
-            run(insert);
+            runOnTask(insert, task);
             result.taskRowIds.push_back(sqlite3_last_insert_rowid(m_db));
         }
         for (const TaskItem* task : changes.changedTasks) {
             sqlite3_stmt* update = statement(updateTask);
             bindTask(update, task->fields(), categoryRow(task->category()));
             sqlite3_bind_int64(update, 16, task->rowId());
-            runOnRow(update, "task", task->rowId());
+            runOnTask(update, task);
+            checkRow(false, task->rowId());
         }
         for (qint64 row : changes.deletedTaskRows) {
             sqlite3_stmt* remove = statement(deleteTask);
             sqlite3_bind_int64(remove, 1, row);
-            runOnRow(remove, "task", row);
+            runOnRow(remove, false, row);
         }
         for (qint64 row : changes.deletedCategoryRows) {
             sqlite3_stmt* remove = statement(deleteCategory);
             sqlite3_bind_int64(remove, 1, row);
-            runOnRow(remove, "list", row);
+            runOnRow(remove, true, row);
         }
+        if (!firstGone.isEmpty())
+            throw StoreError(firstGone, std::move(gone));
         run(statement(commitTransaction));
     } catch (...) {
         rollback();

@@ -75,7 +75,8 @@ QString holderOf(int fd)
             return QString::number(pid);
         ::usleep(1000);
     }
-    return pid > 0 ? QString::number(pid) : QStringLiteral("unknown");
+    // This process's own pid is never the holder's, whatever the file still says.
+    return pid > 0 && pid != ::getpid() ? QString::number(pid) : QStringLiteral("unknown");
 }
 
 // The file the path ends at, through symlinks in its folders and in its own name, so that
@@ -123,7 +124,7 @@ StoreLock::StoreLock(const QString& storePath)
     m_device = info.st_dev;
     m_inode = info.st_ino;
 
-    const std::lock_guard guard(holdsMutex());
+    std::unique_lock guard(holdsMutex());
     Hold& hold = holds()[{ m_device, m_inode }];
     if (hold.holders > 0) {
         ::close(fd);
@@ -132,15 +133,19 @@ StoreLock::StoreLock(const QString& storePath)
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        const QString holder = holderOf(fd);
-        ::close(fd);
         holds().erase({ m_device, m_inode });
+        // The mutex guards only this process's holds; reading the holder's pid, which may
+        // take a while, needs nothing but this descriptor, so the other threads go on.
+        guard.unlock();
         if (error == EWOULDBLOCK) {
+            const QString holder = holderOf(fd);
+            ::close(fd);
             throw StoreError(QStringLiteral("The store %1 is in use by another Tovli process "
                                             "(pid %2). Quit that one first: two processes on "
                                             "one store would overwrite each other's changes.")
                                  .arg(storePath, holder));
         }
+        ::close(fd);
         throw StoreError(
             QStringLiteral("Could not lock the store %1: %2").arg(storePath, errorText(error)));
     }
