@@ -403,14 +403,15 @@ void TestTrayCount::boardEditorAndCountFollowAZoneChange()
     const QTimeZone berlin("Europe/Berlin");
     const QTimeZone kathmandu("Asia/Kathmandu");
     ManualClock clock(QDateTime(QDate(2026, 6, 10), QTime(20, 30), QTimeZone::utc()));
+    // Before the shell: the board it owns keeps the preferences until it goes.
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     ShellFixture shell;
     auto* task = shell.store->insert(std::make_unique<TaskItem>(QStringLiteral("报税"), 1));
     const Calendar berlinWeeks = Calendar::iso8601(berlin);
     task->schedule(berlinWeeks.startOfDay(QDate(2026, 6, 11)), clock.currentDateTime(), berlinWeeks);
     shell.store->save();
 
-    QTemporaryDir folder;
-    QSettings settings(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     BoardView* board = nullptr;
     shell.boardContent = [&](ModelContext& container, ReminderSink& reminders) {
         board = new BoardView(container, reminders, {}, &settings);
