@@ -6,6 +6,7 @@
 #include "CreateTaskPanel.h"
 #include "CreateTaskPanelModel.h"
 #include "DayChangeWatcher.h"
+#include "DesktopShell.h"
 #include "DesktopSystemEvents.h"
 #include "ManualClock.h"
 #include "NotificationCenter.h"
@@ -412,13 +413,11 @@ void TestTrayCount::boardEditorAndCountFollowAZoneChange()
     task->schedule(berlinWeeks.startOfDay(QDate(2026, 6, 11)), clock.currentDateTime(), berlinWeeks);
     shell.store->save();
 
+    // The program's own board, as the desktop shell wires it to the system's events.
+    const auto content = DesktopShell::boardContent(shell.systemEvents, {}, &settings);
     BoardView* board = nullptr;
     shell.boardContent = [&](ModelContext& container, ReminderSink& reminders) {
-        board = new BoardView(container, reminders, {}, &settings);
-        QObject::connect(&shell.systemEvents, &SystemEvents::dayChanged, &board->model(),
-            &BoardModel::calendarDayChanged);
-        QObject::connect(&shell.systemEvents, &SystemEvents::timeZoneChanged, &board->model(),
-            &BoardModel::timeZoneChanged);
+        board = static_cast<BoardView*>(content(container, reminders));
         return board;
     };
     shell.launch();
