@@ -238,10 +238,11 @@ void TestRichTextDocument::pasteLoadsNothingItNames()
         file.write("b { color: #ff0000; font-weight: normal; }");
     }
     const OpenWatch watch(css);
-    if (watch.outOfInotify())
-        QSKIP(qPrintable(QStringLiteral("cannot watch the file's opens: inotify is at its "
-                                        "per-user limit (%1)")
-                .arg(QString::fromLocal8Bit(strerror(watch.error())))));
+    if (watch.outOfInotify()) {
+        const QByteArray why = "cannot watch the file's opens, inotify is at its per-user limit: "
+            + QByteArray(strerror(watch.error()));
+        QSKIP(why.constData());
+    }
     QVERIFY(watch.isWatching());
     pasteFrom(css);
     QVERIFY2(!watch.wasOpened(), "the paste opened a file it names");
