@@ -88,9 +88,9 @@ bool answered(const QDBusConnection& connection, const QDBusMessage& call)
 // ahead of the answer to a call the centre's connection makes after.
 bool centreHasHandled(const QStringList& senders)
 {
-    const QDBusMessage toBus = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("GetId"));
+    const QDBusMessage toBus = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
     for (const QString& sender : senders)
         if (!answered(QDBusConnection(sender), toBus))
             return false;
@@ -98,8 +98,8 @@ bool centreHasHandled(const QStringList& senders)
     return answered(centre, toBus)
         && answered(centre,
             QDBusMessage::createMethodCall(FreedesktopNotificationCenter::serviceName,
-                FreedesktopNotificationCenter::objectPath, FreedesktopNotificationCenter::serviceName,
-                QStringLiteral("GetCapabilities")));
+                FreedesktopNotificationCenter::objectPath,
+                FreedesktopNotificationCenter::serviceName, QStringLiteral("GetCapabilities")));
 }
 
 } // namespace
