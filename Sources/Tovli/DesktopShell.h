@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QSettings;
+
 // The desktop parts the program's delegate runs with: the notification layer, the system's
 // events, the shell's seams, the board as content, the tray item and the hot key. Outlives
 // the delegate it serves.
@@ -20,6 +22,9 @@ public:
     DesktopShell& operator=(const DesktopShell&) = delete;
 
     AppDelegate::Services services();
+    // The board as the program's content, following the system's day and zone changes.
+    static AppDelegate::BoardContentFactory boardContent(
+        SystemEvents& systemEvents, QStringList arguments, QSettings* settings = nullptr);
 
 private:
     QStringList m_arguments;

@@ -9,6 +9,9 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -55,6 +58,8 @@ public:
     {
         if (m_fd >= 0)
             m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+        if (!isWatching())
+            m_error = errno;
     }
     ~OpenWatch()
     {
@@ -65,6 +70,10 @@ public:
     OpenWatch& operator=(const OpenWatch&) = delete;
 
     bool isWatching() const { return m_fd >= 0 && m_watch >= 0; }
+    // Why the watch failed, when it did: the inotify instances and watches are limited per
+    // user, and a parallel run of many tests may take them all.
+    int error() const { return m_error; }
+    bool outOfInotify() const { return m_error == EMFILE || m_error == ENOSPC; }
     // Whether the file was opened since the watch began (the kernel queues the event when the
     // open happens, so nothing needs to be waited for).
     bool wasOpened() const
@@ -76,6 +85,7 @@ public:
 private:
     int m_fd;
     int m_watch = -1;
+    int m_error = 0;
 };
 
 // Caps the process's address space a gigabyte above what it uses now, for the cap's life: an
@@ -210,7 +220,15 @@ void TestRichTextDocument::pasteLoadsNothingItNames()
         edit.paste(data);
     };
 
-    // A readable file (a stylesheet that would colour the text) is never opened.
+    // An endless file is not read: the paste ends at once, well inside the cap.
+    {
+        const AddressSpaceCap cap;
+        pasteFrom(QStringLiteral("/dev/zero"));
+    }
+    QCOMPARE(edit.note(), expected);
+
+    // A readable file (a stylesheet that would colour the text) is never opened. Last, as a
+    // machine out of inotify skips it.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString css = dir.filePath(QStringLiteral("page.css"));
@@ -220,16 +238,14 @@ void TestRichTextDocument::pasteLoadsNothingItNames()
         file.write("b { color: #ff0000; font-weight: normal; }");
     }
     const OpenWatch watch(css);
+    if (watch.outOfInotify()) {
+        const QByteArray why = "cannot watch the file's opens, inotify is at its per-user limit: "
+            + QByteArray(strerror(watch.error()));
+        QSKIP(why.constData());
+    }
     QVERIFY(watch.isWatching());
     pasteFrom(css);
     QVERIFY2(!watch.wasOpened(), "the paste opened a file it names");
-    QCOMPARE(edit.note(), expected);
-
-    // An endless file is not read either: the paste ends at once, well inside the cap.
-    {
-        const AddressSpaceCap cap;
-        pasteFrom(QStringLiteral("/dev/zero"));
-    }
     QCOMPARE(edit.note(), expected);
 }
 

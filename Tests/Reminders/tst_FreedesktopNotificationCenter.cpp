@@ -9,6 +9,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,36 @@ public Q_SLOTS:
         return QStringLiteral("test-server");
     }
 };
+
+// Whether `call`, sent on `connection`, is answered. The answer comes after all the bus passed
+// on to that connection before it, and its watcher fires after what those messages set off.
+bool answered(const QDBusConnection& connection, const QDBusMessage& call)
+{
+    QDBusPendingCallWatcher watcher(connection.asyncCall(call));
+    bool done = false;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&] { done = true; });
+    return QTest::qWaitFor([&] { return done; }) && !watcher.isError();
+}
+
+// Waits until the centre has handled what `senders` sent it so far and the server has seen
+// what the centre sent in turn. The bus passes each connection's messages on in order: once a
+// sender's own call to the bus is answered, what it sent before is on its way to the centre,
+// ahead of the answer to a call the centre's connection makes after.
+bool centreHasHandled(const QStringList& senders)
+{
+    const QDBusMessage toBus = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    for (const QString& sender : senders)
+        if (!answered(QDBusConnection(sender), toBus))
+            return false;
+    const QDBusConnection centre = QDBusConnection::sessionBus();
+    return answered(centre, toBus)
+        && answered(centre,
+            QDBusMessage::createMethodCall(FreedesktopNotificationCenter::serviceName,
+                FreedesktopNotificationCenter::objectPath,
+                FreedesktopNotificationCenter::serviceName, QStringLiteral("GetCapabilities")));
+}
 
 } // namespace
 
@@ -195,7 +226,7 @@ void TestFreedesktopNotificationCenter::onlyTheServersOwnSignalsAnswer()
     scheduler.sync(*task);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->notified.size(), size_t(1), 5000);
     const uint id = m_server->notified.front().id;
-    QTest::qWait(300); // the Notify reply, which registers the id
+    QVERIFY(centreHasHandled({ serverConnection })); // the Notify reply, which registers the id
 
     // Someone else on the bus sends a well-formed signal for our notification.
     QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, intruderConnection)
@@ -203,7 +234,7 @@ void TestFreedesktopNotificationCenter::onlyTheServersOwnSignalsAnswer()
     m_server->emitSignal(intruderConnection, "ActionInvoked", { id, QStringLiteral("COMPLETE") });
     // The server itself, for an id it never gave us.
     m_server->emitSignal(serverConnection, "ActionInvoked", { id + 7, QStringLiteral("COMPLETE") });
-    QTest::qWait(300);
+    QVERIFY(centreHasHandled({ intruderConnection, serverConnection }));
     QVERIFY(responses.empty());
     QVERIFY(m_server->closed.empty());
 
@@ -229,9 +260,8 @@ void TestFreedesktopNotificationCenter::onlyTheServersOwnSignalsAnswer()
 
     // Once closed, the id is not ours any more.
     m_server->emitSignal(serverConnection, "NotificationClosed", { id, 2u });
-    QTest::qWait(100);
     m_server->emitSignal(serverConnection, "ActionInvoked", { id, QStringLiteral("COMPLETE") });
-    QTest::qWait(300);
+    QVERIFY(centreHasHandled({ serverConnection }));
     QCOMPARE(responses.size(), size_t(2));
 }
 

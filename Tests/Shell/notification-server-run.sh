@@ -12,19 +12,25 @@ sleep 2
 exec "$real_dunst" "\$@"
 SLOW
 chmod +x "$slow/dunst"
-trap 'rm -rf "$slow"' EXIT
-PATH="$slow:$PATH"
-source "$(dirname "$0")/desktop-session.sh"
-trap 'end_private_work; rm -rf "$slow"' EXIT
-
-# Every dunst on this run's bus, whoever started it; those the run did not start end here.
+# Every dunst on this run's bus, whoever started it; none before the run has its bus.
 on_this_bus() {
-  local pid
+  local pid bus
+  bus=$(head -n1 "${work:-}/bus" 2>/dev/null) && [ -n "$bus" ] || return 0
   for pid in $(pgrep -x dunst); do
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null \
-      | grep -qxF "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo "$pid"
+      | grep -qxF "DBUS_SESSION_BUS_ADDRESS=$bus" && echo "$pid"
   done
 }
+# Those the run did not start end here too, and the slow dunst's folder goes, however the
+# run ends; the session's own exit trap calls this.
+end_run() {
+  local pid
+  for pid in $(on_this_bus); do kill "$pid" 2>/dev/null; done
+  rm -rf "$slow"
+}
+trap end_run EXIT
+PATH="$slow:$PATH"
+source "$(dirname "$0")/desktop-session.sh"
 check() {
   local owner servers
   owner=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
@@ -39,6 +45,5 @@ check() {
 }
 check
 status=$?
-for pid in $(on_this_bus); do kill "$pid" 2>/dev/null; done
 [ "$status" = 0 ] && echo "1 passed, 0 failed" || { echo "--- dunst log"; cat "$work/dunst.log"; }
 exit "$status"

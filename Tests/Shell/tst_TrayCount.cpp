@@ -6,6 +6,7 @@
 #include "CreateTaskPanel.h"
 #include "CreateTaskPanelModel.h"
 #include "DayChangeWatcher.h"
+#include "DesktopShell.h"
 #include "DesktopSystemEvents.h"
 #include "ManualClock.h"
 #include "NotificationCenter.h"
@@ -403,21 +404,20 @@ void TestTrayCount::boardEditorAndCountFollowAZoneChange()
     const QTimeZone berlin("Europe/Berlin");
     const QTimeZone kathmandu("Asia/Kathmandu");
     ManualClock clock(QDateTime(QDate(2026, 6, 10), QTime(20, 30), QTimeZone::utc()));
+    // Before the shell: the board it owns keeps the preferences until it goes.
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     ShellFixture shell;
     auto* task = shell.store->insert(std::make_unique<TaskItem>(QStringLiteral("报税"), 1));
     const Calendar berlinWeeks = Calendar::iso8601(berlin);
     task->schedule(berlinWeeks.startOfDay(QDate(2026, 6, 11)), clock.currentDateTime(), berlinWeeks);
     shell.store->save();
 
-    QTemporaryDir folder;
-    QSettings settings(folder.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    // The program's own board, as the desktop shell wires it to the system's events.
+    const auto content = DesktopShell::boardContent(shell.systemEvents, {}, &settings);
     BoardView* board = nullptr;
     shell.boardContent = [&](ModelContext& container, ReminderSink& reminders) {
-        board = new BoardView(container, reminders, {}, &settings);
-        QObject::connect(&shell.systemEvents, &SystemEvents::dayChanged, &board->model(),
-            &BoardModel::calendarDayChanged);
-        QObject::connect(&shell.systemEvents, &SystemEvents::timeZoneChanged, &board->model(),
-            &BoardModel::timeZoneChanged);
+        board = static_cast<BoardView*>(content(container, reminders));
         return board;
     };
     shell.launch();

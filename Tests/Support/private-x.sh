@@ -27,13 +27,15 @@ start_xvfb() {
   xvfb_display=":$(cat "$folder/display")"
 }
 # private_work: a new folder $work and an empty $pids; on exit every pid in $pids is stopped
-# and the folder removed.
+# and the folder removed. The exit trap replaces any set before, so a run with more to clean
+# up defines end_run, which runs first, also when a sourced script exits on a failure.
 private_work() {
   work=$(mktemp -d)
   pids=()
   trap end_private_work EXIT
 }
 end_private_work() {
+  if declare -F end_run >/dev/null; then end_run; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
