@@ -56,6 +56,20 @@ struct DragBoard : BoardViewFixture {
     }
 };
 
+// 40 tasks in today, more than a 700-point window shows, and one task in later ("L1").
+struct LongTodayBoard : BoardViewFixture {
+    TaskItem* later = add(QStringLiteral("L1"), 100, Bucket::later);
+
+    LongTodayBoard()
+    {
+        for (int i = 0; i < 40; ++i)
+            add(QStringLiteral("T%1").arg(i + 1), 50 - i, Bucket::today);
+        show();
+        view->resize(1158, 700);
+        settle();
+    }
+};
+
 } // namespace
 
 void TestBoardDrag::dropIntoAnotherColumn_data()
@@ -103,13 +117,8 @@ void TestBoardDrag::dropBelowTheLastVisibleRowOfALongColumn()
 {
     // 40 tasks in today, more than a 700-point window shows; the drop goes over the lower
     // half of the last row in sight.
-    BoardViewFixture f;
-    TaskItem* moved = f.add(QStringLiteral("L1"), 100, Bucket::later);
-    for (int i = 0; i < 40; ++i)
-        f.add(QStringLiteral("T%1").arg(i + 1), 50 - i, Bucket::today);
-    f.show();
-    f.view->resize(1158, 700);
-    f.settle();
+    LongTodayBoard f;
+    TaskItem* moved = f.later;
 
     const QRectF column = f.model().frames().columnFrames().at(Bucket::today);
     QVERIFY(!column.isEmpty());
@@ -158,14 +167,8 @@ void TestBoardDrag::dropOverALastRowCutByTheColumnsEdge()
     QFETCH(double, cut);
     QFETCH(double, at);
     QFETCH(bool, sameColumn);
-    BoardViewFixture f;
-    TaskItem* other = f.add(QStringLiteral("L1"), 100, Bucket::later);
-    for (int i = 0; i < 40; ++i)
-        f.add(QStringLiteral("T%1").arg(i + 1), 50 - i, Bucket::today);
-    f.show();
-    f.view->resize(1158, 700);
-    f.settle();
-    TaskItem* moved = sameColumn ? f.model().tasks(Bucket::today).at(1) : other;
+    LongTodayBoard f;
+    TaskItem* moved = sameColumn ? f.model().tasks(Bucket::today).at(1) : f.later;
 
     // Row heights follow the machine's fonts: the window is made as high as puts the column's
     // bottom edge through a row near the bottom at the wanted part of that row.

@@ -49,6 +49,25 @@ private:
     QString m_path;
 };
 
+namespace {
+
+// Saves and expects the failure of a save that found a row another program took away.
+bool saveFailsOnAGoneRow(ModelContext& context)
+{
+    try {
+        context.save();
+    } catch (const StoreError& error) {
+        if (error.description().contains(QStringLiteral("is no longer in it")))
+            return true;
+        qWarning("unexpected failure: %s", qPrintable(error.description()));
+        return false;
+    }
+    qWarning("the save should have failed");
+    return false;
+}
+
+} // namespace
+
 void TestSqliteStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -472,13 +491,7 @@ void TestSqliteStore::editOfARowThatIsGoneFailsTheSave()
         task->setTitle(QStringLiteral("renamed"));
     other->setTitle(QStringLiteral("other renamed"));
 
-    try {
-        context->save();
-        QFAIL("the save should have failed");
-    } catch (const StoreError& error) {
-        QVERIFY2(error.description().contains(QStringLiteral("is no longer in it")),
-            qPrintable(error.description()));
-    }
+    QVERIFY(saveFailsOnAGoneRow(*context));
     // All or nothing: the other edit is not in the file, and everything stays pending.
     QVERIFY(context->hasChanges());
     QCOMPARE(sqlite(m_path, QStringLiteral("SELECT title FROM task WHERE sort_index = 2")),
@@ -560,13 +573,7 @@ void TestSqliteStore::saveAfterARowWentGoneGoesThrough()
             task->setTitle(QStringLiteral("renamed"));
         other->setTitle(QStringLiteral("other renamed"));
 
-        try {
-            context->save();
-            QFAIL("the save should have failed");
-        } catch (const StoreError& error) {
-            QVERIFY2(error.description().contains(QStringLiteral("is no longer in it")),
-                qPrintable(error.description()));
-        }
+        QVERIFY(saveFailsOnAGoneRow(*context));
 
         // The next save takes everything, also an edit made after the failure.
         later->setTitle(QStringLiteral("later renamed"));
