@@ -55,6 +55,8 @@ private Q_SLOTS:
     void versionsThatAreEqual();
     void versionsPrintAsTheyParse_data();
     void versionsPrintAsTheyParse();
+    void feedVersionAgainstInstalled_data();
+    void feedVersionAgainstInstalled();
     void newestItemCounts();
     void newestPreReleaseCounts();
     void feedTextLosesItsControlCharacters();
@@ -97,14 +99,6 @@ void TestFeedUpdateChecker::replies_data()
     QTest::newRow("found: a later pre-release numbered past 9")
         << feedAnswer(200, appcast("1.0.0-beta.10", page)) << "1.0.0-beta.2"
         << UpdateCheckResult::found("1.0.0-beta.10", QUrl(QString::fromLatin1(page)));
-    QTest::newRow("found: a number past any integer")
-        << feedAnswer(200, appcast("0.1.99999999999", page)) << "0.1.0"
-        << UpdateCheckResult::found("0.1.99999999999", QUrl(QString::fromLatin1(page)));
-    QTest::newRow("none: the installed release with build metadata")
-        << feedAnswer(200, appcast("0.1.0+5", page)) << "0.1.0" << UpdateCheckResult::none();
-    QTest::newRow("found: build metadata is shown")
-        << feedAnswer(200, appcast("0.2.0+5", page)) << "0.1.0"
-        << UpdateCheckResult::found("0.2.0+5", QUrl(QString::fromLatin1(page)));
     QTest::newRow("malformed XML") << feedAnswer(200, "<rss><channel><item>") << "0.1.0"
                                    << UpdateCheckResult::aborted("更新信息无法读取");
     QTest::newRow("oversized reply")
@@ -347,6 +341,42 @@ void TestFeedUpdateChecker::versionsPrintAsTheyParse()
     QVERIFY(again);
     QVERIFY(*again == *parsed);
     QCOMPARE(again->toString(), printed);
+}
+
+void TestFeedUpdateChecker::feedVersionAgainstInstalled_data()
+{
+    QTest::addColumn<QString>("feedVersion");
+    QTest::addColumn<QString>("installed");
+    // What the dialog names as found; empty when it says the installed one is the newest.
+    QTest::addColumn<QString>("found");
+    QTest::newRow("a number past any integer") << "0.1.99999999999"
+                                               << "0.1.0"
+                                               << "0.1.99999999999";
+    QTest::newRow("installed past any integer") << "0.1.99999999999"
+                                                << "0.1.100000000000" << QString();
+    QTest::newRow("the installed release with build metadata") << "0.1.0+5"
+                                                               << "0.1.0" << QString();
+    QTest::newRow("build metadata on both") << "0.1.0+6"
+                                            << "0.1.0+5" << QString();
+    QTest::newRow("a newer release, its build metadata shown") << "0.2.0+5"
+                                                               << "0.1.0"
+                                                               << "0.2.0+5";
+    QTest::newRow("the release after its pre-release, with build metadata") << "0.2.0+5"
+                                                                            << "0.2.0-rc.1+9"
+                                                                            << "0.2.0+5";
+}
+
+void TestFeedUpdateChecker::feedVersionAgainstInstalled()
+{
+    QFETCH(QString, feedVersion);
+    QFETCH(QString, installed);
+    QFETCH(QString, found);
+    const QByteArray page = "https://tovli.example/releases";
+    const UpdateCheckResult result = AppcastFeed::evaluate(
+        appcast(feedVersion.toUtf8(), page), *ReleaseVersion::parse(installed));
+    QCOMPARE(result,
+        found.isEmpty() ? UpdateCheckResult::none()
+                        : UpdateCheckResult::found(found, QUrl(QString::fromLatin1(page))));
 }
 
 void TestFeedUpdateChecker::newestItemCounts()
