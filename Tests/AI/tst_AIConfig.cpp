@@ -24,6 +24,11 @@ QString runChild(const QStringList& arguments)
     return QString::fromUtf8(child.readAllStandardOutput());
 }
 
+QString codePoint(char32_t c)
+{
+    return QStringView(QChar::fromUcs4(c)).toString();
+}
+
 } // namespace
 
 class TestAIConfig : public QObject
@@ -44,6 +49,8 @@ private Q_SLOTS:
     void enabledFromStoredText_data();
     void enabledFromStoredText();
     void preferencesAcrossProcesses();
+    void wellFormedKeys_data();
+    void wellFormedKeys();
 
 private:
     std::unique_ptr<AIConfig> makeConfig();
@@ -271,6 +278,46 @@ void TestAIConfig::preferencesAcrossProcesses()
         QString());
     QCOMPARE(runChild({ QStringLiteral("read"), m_path }),
         QStringLiteral("enabled=false\nmodel=gemini-3.1-flash-lite\n"));
+}
+
+void TestAIConfig::wellFormedKeys_data()
+{
+    // A character put inside a key, and whether the key is still one to send.
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::newRow("nothing") << QString() << true;
+    QTest::newRow("dash and underscore") << QStringLiteral("-_") << true;
+    // Visible characters past the first plane are characters like any other.
+    QTest::newRow("U+1F511") << codePoint(0x1F511) << true;
+    QTest::newRow("U+20000") << codePoint(0x20000) << true;
+    QTest::newRow("U+10FFFD") << codePoint(0x10FFFD) << true;
+    // Blanks, breaks, controls and invisible format characters, in every plane.
+    for (const char32_t c :
+        { 0x0000, 0x0009, 0x000A, 0x000D, 0x001B, 0x0020, 0x007F, 0x0085, 0x00A0, 0x00AD, 0x061C,
+            0x180E, 0x200B, 0x200E, 0x2028, 0x2029, 0x202E, 0x2066, 0x3000, 0xFEFF, 0x110BD,
+            0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A, 0xE0001, 0xE0020, 0xE0041, 0xE007F })
+        QTest::addRow("U+%04X", unsigned(c)) << codePoint(c) << false;
+    // Half a surrogate pair is no character at all.
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) << false;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDD11)) << false;
+    QTest::newRow("pair reversed") << (QString(QChar(0xDD11)) + QChar(0xD83D)) << false;
+    QTest::newRow("two high surrogates, then a low one")
+        << (QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDD11)) << false;
+}
+
+void TestAIConfig::wellFormedKeys()
+{
+    QFETCH(QString, inner);
+    QFETCH(bool, wellFormed);
+    const QString key = QStringLiteral("AIzaSy") + inner + QStringLiteral("Q0x");
+    QCOMPARE(AIConfig::isWellFormedKey(key), wellFormed);
+    // Blanks around the key are trimmed; what lies at its ends is checked like the rest.
+    QCOMPARE(
+        AIConfig::isWellFormedKey(QStringLiteral(" \t") + key + QStringLiteral("\n ")), wellFormed);
+    if (!inner.trimmed().isEmpty()) {
+        QCOMPARE(AIConfig::isWellFormedKey(inner + key), wellFormed);
+        QCOMPARE(AIConfig::isWellFormedKey(key + inner), wellFormed);
+    }
 }
 
 TOVLI_TEST(TestAIConfig)

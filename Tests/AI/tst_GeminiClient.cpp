@@ -320,6 +320,13 @@ void TestGeminiClient::keyWithInnerBreakOrBlankSendsNothing_data()
     QTest::newRow("zero-width space") << QString::fromUtf8("AIza-1\u200bAIza-2");
     QTest::newRow("line separator") << QString::fromUtf8("AIza-1\u2028AIza-2");
     QTest::newRow("break inside, blanks around") << "  AIza-1\r\nX: y \n";
+    // Format characters past the first plane and halves of surrogate pairs.
+    QTest::newRow("language tag") << QString::fromUcs4(U"AIza-1\U000E0001AIza-2");
+    QTest::newRow("tag letter") << QString::fromUcs4(U"AIza-1\U000E0041AIza-2");
+    QTest::newRow("musical format character") << QString::fromUcs4(U"AIza-1\U0001D173AIza-2");
+    QTest::newRow("shorthand format control") << QString::fromUcs4(U"AIza-1\U0001BCA0AIza-2");
+    QTest::newRow("lone high surrogate") << QStringLiteral("AIza-1") + QChar(0xD83D);
+    QTest::newRow("lone low surrogate") << QStringLiteral("AIza-1") + QChar(0xDD11) + "AIza-2";
 }
 
 void TestGeminiClient::keyWithInnerBreakOrBlankSendsNothing()

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -128,6 +129,10 @@ class TestRichTextDocument : public QObject
 private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
+    void emptyLinkIsNoLink_data();
+    void emptyLinkIsNoLink();
+    void pastedEmptyLinkIsNoLink_data();
+    void pastedEmptyLinkIsNoLink();
     void pasteKeepsOnlyNoteFormats();
     void pasteLoadsNothingItNames_data();
     void pasteLoadsNothingItNames();
@@ -164,6 +169,94 @@ void TestRichTextDocument::roundTrip()
     // Writing replaces what the document held.
     RichTextDocument::write(note, document);
     QCOMPARE(RichTextDocument::read(document), note);
+}
+
+void TestRichTextDocument::emptyLinkIsNoLink_data()
+{
+    // A stored note's runs, and the note they are.
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<RichText>("note");
+    QTest::newRow("empty link") << QByteArray(R"([{"text":"plain","link":""}])")
+                                << RichText::plain(QStringLiteral("plain"));
+    QTest::newRow("blank link") << QByteArray(R"([{"text":"plain","link":" "}])")
+                                << RichText::plain(QStringLiteral("plain"));
+    QTest::newRow("link of line breaks and tabs")
+        << QByteArray(R"([{"text":"plain","link":"\t\r\n\u3000"}])")
+        << RichText::plain(QStringLiteral("plain"));
+    QTest::newRow("null link") << QByteArray(R"([{"text":"plain","link":null}])")
+                               << RichText::plain(QStringLiteral("plain"));
+    QTest::newRow("empty link, underlined")
+        << QByteArray(R"([{"text":"下划线","link":"","underline":true}])")
+        << text({ run("下划线", "u") });
+    QTest::newRow("empty link, bold and struck")
+        << QByteArray(R"([{"text":"粗","link":"","bold":true,"strikethrough":true}])")
+        << text({ run("粗", "bs") });
+    QTest::newRow("empty link between plain runs")
+        << QByteArray(R"([{"text":"a "},{"text":"b","link":""},{"text":" c"}])")
+        << RichText::plain(QStringLiteral("a b c"));
+    QTest::newRow("empty link beside a real one")
+        << QByteArray(R"([{"text":"见","link":""},{"text":"文档","link":"https://example.org"},)"
+                      R"({"text":"。","link":"  "}])")
+        << text({ run("见"), run("文档", "", QStringLiteral("https://example.org")), run("。") });
+}
+
+void TestRichTextDocument::emptyLinkIsNoLink()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(RichText, note);
+    const QByteArray stored
+        = R"({"format":"tovli.richtext","version":1,"runs":)" + runs + QByteArrayLiteral("}");
+    const std::optional<RichText> decoded = RichText::fromJson(stored);
+    QVERIFY(decoded);
+    QCOMPARE(*decoded, note);
+    QVERIFY(std::none_of(decoded->runs().begin(), decoded->runs().end(),
+        [](const RichText::Run& part) { return part.link && part.link->trimmed().isEmpty(); }));
+    // Written back, it stores no link either.
+    QCOMPARE(RichText::fromJson(decoded->toJson()), std::optional(note));
+
+    // Shown in the editor and read back, nothing is added: no link, no underline, no anchor
+    // that leads nowhere.
+    RichNoteEdit edit;
+    edit.setNote(*decoded);
+    QCOMPARE(edit.note(), note);
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY(!format.isAnchor() || !format.anchorHref().trimmed().isEmpty());
+        }
+    }
+
+    // A run built in code with an empty or blank link is the same note.
+    RichText built;
+    for (const RichText::Run& part : decoded->runs()) {
+        RichText::Run linked = part;
+        if (!linked.link)
+            linked.link = QString();
+        built.append(linked);
+    }
+    QCOMPARE(built, note);
+    QTextDocument document;
+    RichTextDocument::write(built, document);
+    QCOMPARE(RichTextDocument::read(document), note);
+}
+
+void TestRichTextDocument::pastedEmptyLinkIsNoLink_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<RichText>("note");
+    QTest::newRow("empty href") << QStringLiteral("<a href=\"\">链</a>") << text({ run("链") });
+    QTest::newRow("blank href") << QStringLiteral("<a href=\" \">链</a>") << text({ run("链") });
+    QTest::newRow("anchor name only")
+        << QStringLiteral("<a name=\"n\">链</a>") << text({ run("链") });
+    QTest::newRow("empty href, underlined")
+        << QStringLiteral("<a href=\"\"><u>链</u></a>") << text({ run("链", "u") });
+}
+
+void TestRichTextDocument::pastedEmptyLinkIsNoLink()
+{
+    QFETCH(QString, html);
+    QFETCH(RichText, note);
+    QCOMPARE(RichTextDocument::fromHtml(html), note);
 }
 
 void TestRichTextDocument::pasteKeepsOnlyNoteFormats()

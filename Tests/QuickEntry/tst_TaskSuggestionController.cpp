@@ -373,6 +373,9 @@ void TestTaskSuggestionController::malformedKeyIsNeverSent_data()
     QTest::newRow("line break and a header") << "AIza-1\r\nX-Injected: yes";
     QTest::newRow("inner blank") << "AIza-1 AIza-2";
     QTest::newRow("control character") << "AIza-1\x01";
+    QTest::newRow("format character past the first plane")
+        << QString::fromUcs4(U"AIza-1\U000E0001AIza-2");
+    QTest::newRow("lone surrogate") << QStringLiteral("AIza-1") + QChar(0xDC00);
 }
 
 void TestTaskSuggestionController::malformedKeyIsNeverSent()

@@ -55,9 +55,13 @@ private Q_SLOTS:
     void versionsThatAreEqual();
     void versionsPrintAsTheyParse_data();
     void versionsPrintAsTheyParse();
+    void feedVersionAgainstInstalled_data();
+    void feedVersionAgainstInstalled();
     void newestItemCounts();
     void newestPreReleaseCounts();
     void feedTextLosesItsControlCharacters();
+    void feedTextLosesItsFormatCharacters_data();
+    void feedTextLosesItsFormatCharacters();
 
 private:
     std::unique_ptr<LocalHttpServer> m_server;
@@ -230,6 +234,26 @@ void TestFeedUpdateChecker::versionsCompareNumerically_data()
                                                      << "1.0-rc9";
     QTest::newRow("0 below 0.1") << "0"
                                  << "0.1";
+    // Release numbers of any length, past what an int or a 64-bit integer holds.
+    QTest::newRow("past int, last number") << "0.1.0"
+                                           << "0.1.99999999999";
+    QTest::newRow("past int, first number") << "2147483647"
+                                            << "2147483648";
+    QTest::newRow("past int, middle number") << "1.4294967296.0"
+                                             << "1.4294967297";
+    QTest::newRow("past 64 bits") << "1.18446744073709551615"
+                                  << "1.18446744073709551616";
+    QTest::newRow("long number below a shorter next one") << "0.99999999999"
+                                                          << "1.0";
+    QTest::newRow("past int, pre-release first") << "0.1.99999999999-rc.1"
+                                                 << "0.1.99999999999";
+    // Build metadata does not make a pre-release, nor count for the order.
+    QTest::newRow("build metadata, next release") << "1.0.0+5"
+                                                  << "1.0.1";
+    QTest::newRow("build metadata, pre-release first") << "1.0.0-rc.1+5"
+                                                       << "1.0.0";
+    QTest::newRow("build metadata, pre-releases by their own") << "1.0.0-rc.1+zzz"
+                                                               << "1.0.0-rc.2+aaa";
 }
 
 void TestFeedUpdateChecker::versionsCompareNumerically()
@@ -259,6 +283,14 @@ void TestFeedUpdateChecker::versionsThatAreEqual_data()
                           << "0.0";
     QTest::newRow("blank before the suffix") << "1.0 rc.1"
                                              << "1.0-rc.1";
+    QTest::newRow("build metadata") << "1.0.0+5"
+                                    << "1.0.0";
+    QTest::newRow("build metadata, pre-release") << "1.0.0-rc.1+build.7"
+                                                 << "1.0.0-rc.1";
+    QTest::newRow("different build metadata") << "1.0+20270101"
+                                              << "1.0+exp.sha.5114f85";
+    QTest::newRow("leading zeros past int") << "1.000099999999999"
+                                            << "1.99999999999";
 }
 
 void TestFeedUpdateChecker::versionsThatAreEqual()
@@ -288,6 +320,14 @@ void TestFeedUpdateChecker::versionsPrintAsTheyParse_data()
                                  << "1.0.0-beta.10";
     QTest::newRow("blank before the suffix") << " 1.0 rc.1 "
                                              << "1.0-rc.1";
+    QTest::newRow("number past int") << "0.1.99999999999"
+                                     << "0.1.99999999999";
+    QTest::newRow("leading zeros") << "01.002"
+                                   << "1.2";
+    QTest::newRow("build metadata") << "1.0.0+5"
+                                    << "1.0.0+5";
+    QTest::newRow("pre-release and build metadata") << "1.0.0-rc.1+exp.sha.5114f85"
+                                                    << "1.0.0-rc.1+exp.sha.5114f85";
 }
 
 void TestFeedUpdateChecker::versionsPrintAsTheyParse()
@@ -301,6 +341,42 @@ void TestFeedUpdateChecker::versionsPrintAsTheyParse()
     QVERIFY(again);
     QVERIFY(*again == *parsed);
     QCOMPARE(again->toString(), printed);
+}
+
+void TestFeedUpdateChecker::feedVersionAgainstInstalled_data()
+{
+    QTest::addColumn<QString>("feedVersion");
+    QTest::addColumn<QString>("installed");
+    // What the dialog names as found; empty when it says the installed one is the newest.
+    QTest::addColumn<QString>("found");
+    QTest::newRow("a number past any integer") << "0.1.99999999999"
+                                               << "0.1.0"
+                                               << "0.1.99999999999";
+    QTest::newRow("installed past any integer") << "0.1.99999999999"
+                                                << "0.1.100000000000" << QString();
+    QTest::newRow("the installed release with build metadata") << "0.1.0+5"
+                                                               << "0.1.0" << QString();
+    QTest::newRow("build metadata on both") << "0.1.0+6"
+                                            << "0.1.0+5" << QString();
+    QTest::newRow("a newer release, its build metadata shown") << "0.2.0+5"
+                                                               << "0.1.0"
+                                                               << "0.2.0+5";
+    QTest::newRow("the release after its pre-release, with build metadata") << "0.2.0+5"
+                                                                            << "0.2.0-rc.1+9"
+                                                                            << "0.2.0+5";
+}
+
+void TestFeedUpdateChecker::feedVersionAgainstInstalled()
+{
+    QFETCH(QString, feedVersion);
+    QFETCH(QString, installed);
+    QFETCH(QString, found);
+    const QByteArray page = "https://tovli.example/releases";
+    const UpdateCheckResult result = AppcastFeed::evaluate(
+        appcast(feedVersion.toUtf8(), page), *ReleaseVersion::parse(installed));
+    QCOMPARE(result,
+        found.isEmpty() ? UpdateCheckResult::none()
+                        : UpdateCheckResult::found(found, QUrl(QString::fromLatin1(page))));
 }
 
 void TestFeedUpdateChecker::newestItemCounts()
@@ -342,6 +418,53 @@ void TestFeedUpdateChecker::feedTextLosesItsControlCharacters()
     QCOMPARE(result.version, QStringLiteral("2.0%s%n"));
     QCOMPARE(
         AppcastFeed::printable(QStringLiteral("a\x1b[2Jb\r\nc\u2028d")), QStringLiteral("a[2Jbcd"));
+}
+
+void TestFeedUpdateChecker::feedTextLosesItsFormatCharacters_data()
+{
+    // A character inside "2.0"; what the feed's version prints as.
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("printed");
+    const auto codePoint = [](char32_t c) { return QStringView(QChar::fromUcs4(c)).toString(); };
+    const QString dropped = QStringLiteral("2.0");
+    // The bidirectional controls, marks and embeddings, overrides and isolates.
+    for (const char32_t c : { 0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+             0x2066, 0x2067, 0x2068, 0x2069 })
+        QTest::addRow("U+%04X", unsigned(c)) << codePoint(c) << dropped;
+    // Invisible format characters, in and past the first plane.
+    for (const char32_t c :
+        { 0x00AD, 0x200B, 0x2060, 0xFEFF, 0x110BD, 0x1BCA0, 0x1D173, 0xE0001, 0xE0041 })
+        QTest::addRow("U+%04X", unsigned(c)) << codePoint(c) << dropped;
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) << dropped;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE80)) << dropped;
+    QTest::newRow("pair reversed") << (QString(QChar(0xDE80)) + QChar(0xD83D)) << dropped;
+    // Visible characters stay, past the first plane too.
+    QTest::newRow("rocket") << codePoint(0x1F680) << QString::fromUcs4(U"2\U0001F680.0");
+    QTest::newRow("CJK past the first plane")
+        << codePoint(0x20000) << QString::fromUcs4(U"2\U00020000.0");
+    QTest::newRow("Arabic letter") << codePoint(0x0628) << QString::fromUcs4(U"2\u0628.0");
+}
+
+void TestFeedUpdateChecker::feedTextLosesItsFormatCharacters()
+{
+    QFETCH(QString, inserted);
+    QFETCH(QString, printed);
+    const QString text = QLatin1Char('2') + inserted + QStringLiteral(".0");
+    QCOMPARE(AppcastFeed::printable(text), printed);
+    if (printed != QStringLiteral("2.0"))
+        return;
+    // Dropped wherever it stands.
+    QCOMPARE(AppcastFeed::printable(inserted + text + inserted), printed);
+
+    // What the update dialog and the log show of a feed's version (XML carries no lone
+    // surrogate).
+    if (QString::fromUtf8(inserted.toUtf8()) != inserted)
+        return;
+    const QString feedVersion = inserted + QStringLiteral("3.0") + inserted;
+    const UpdateCheckResult result = AppcastFeed::evaluate(
+        appcast(feedVersion.toUtf8(), "https://tovli.example"), version("1.0"));
+    QCOMPARE(result.outcome, UpdateCheckResult::Outcome::found);
+    QCOMPARE(result.version, QStringLiteral("3.0"));
 }
 
 TOVLI_TEST(TestFeedUpdateChecker)

@@ -86,6 +86,17 @@ void TestTaskRecords::richNoteReadsBack_data()
     formatted.append(link);
     QTest::newRow("stored formatting wins over note")
         << QStringLiteral("stale") << formatted.toJson() << QStringLiteral("重要 see") << true;
+    // A link that leads nowhere is no link.
+    QTest::newRow("empty link is no formatting")
+        << QStringLiteral("stale")
+        << QByteArray(R"({"format":"tovli.richtext","version":1,)"
+                      R"("runs":[{"text":"plain","link":""}]})")
+        << QStringLiteral("plain") << false;
+    QTest::newRow("blank link is no formatting")
+        << QStringLiteral("stale")
+        << QByteArray(R"({"format":"tovli.richtext","version":1,)"
+                      R"("runs":[{"text":"plain","link":" \n"}]})")
+        << QStringLiteral("plain") << false;
 }
 
 void TestTaskRecords::richNoteReadsBack()

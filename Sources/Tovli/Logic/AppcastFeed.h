@@ -20,8 +20,9 @@ inline constexpr int maxVersionLength = 64;
 // the document cannot be read.
 UpdateCheckResult evaluate(const QByteArray& document, const ReleaseVersion& installed);
 
-// The text without control characters (line breaks and escape sequences among them), fit for
-// one log line or label.
+// The text without control characters (line breaks and escape sequences among them), format
+// characters (direction marks among them) and halves of surrogate pairs, fit for one log line
+// or label.
 QString printable(const QString& text);
 
 } // namespace AppcastFeed

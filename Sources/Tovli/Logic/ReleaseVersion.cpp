@@ -2,17 +2,25 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 bool isNumeric(QStringView identifier)
 {
-    if (identifier.isEmpty())
-        return false;
-    for (const QChar c : identifier) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return !identifier.isEmpty() && std::all_of(identifier.begin(), identifier.end(), isDigit);
+}
+
+QStringView withoutLeadingZeros(QStringView digits)
+{
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits = digits.sliced(1);
+    return digits;
 }
 
 std::weak_ordering fromInt(int comparison)
@@ -26,10 +34,8 @@ std::weak_ordering fromInt(int comparison)
 // text.
 std::weak_ordering compareNumbers(QStringView a, QStringView b)
 {
-    while (a.size() > 1 && a.front() == QLatin1Char('0'))
-        a = a.sliced(1);
-    while (b.size() > 1 && b.front() == QLatin1Char('0'))
-        b = b.sliced(1);
+    a = withoutLeadingZeros(a);
+    b = withoutLeadingZeros(b);
     if (a.size() != b.size())
         return a.size() < b.size() ? std::weak_ordering::less : std::weak_ordering::greater;
     return fromInt(a.compare(b));
@@ -66,29 +72,54 @@ std::weak_ordering comparePreReleases(const QString& a, const QString& b)
 std::optional<ReleaseVersion> ReleaseVersion::parse(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    qsizetype suffixAt = 0;
-    QVersionNumber numbers = QVersionNumber::fromString(trimmed, &suffixAt);
-    if (numbers.isNull())
+    // Dot-separated runs of digits; a dot not followed by a digit starts the suffix.
+    QStringList numbers;
+    qsizetype at = 0;
+    while (at < trimmed.size() && isDigit(trimmed.at(at))) {
+        qsizetype end = at;
+        while (end < trimmed.size() && isDigit(trimmed.at(end)))
+            ++end;
+        numbers.append(withoutLeadingZeros(QStringView(trimmed).sliced(at, end - at)).toString());
+        at = end;
+        if (at + 1 < trimmed.size() && trimmed.at(at) == QLatin1Char('.')
+            && isDigit(trimmed.at(at + 1)))
+            ++at;
+    }
+    if (numbers.isEmpty())
         return std::nullopt;
-    QString suffix = trimmed.mid(suffixAt);
+    QString suffix = trimmed.mid(at);
+    QString build;
+    if (const qsizetype plus = suffix.indexOf(QLatin1Char('+')); plus >= 0) {
+        build = suffix.mid(plus + 1).trimmed();
+        suffix.truncate(plus);
+    }
     // "1.2-beta" and "1.2 beta" both name the pre-release "beta".
     while (!suffix.isEmpty() && (suffix.front() == QLatin1Char('-') || suffix.front().isSpace()))
         suffix.remove(0, 1);
-    return ReleaseVersion(std::move(numbers), suffix);
+    return ReleaseVersion(std::move(numbers), suffix.trimmed(), std::move(build));
 }
 
 QString ReleaseVersion::toString() const
 {
-    return m_suffix.isEmpty() ? m_numbers.toString()
-                              : m_numbers.toString() + QLatin1Char('-') + m_suffix;
+    QString text = m_numbers.join(QLatin1Char('.'));
+    if (!m_suffix.isEmpty())
+        text += QLatin1Char('-') + m_suffix;
+    if (!m_build.isEmpty())
+        text += QLatin1Char('+') + m_build;
+    return text;
 }
 
 std::weak_ordering ReleaseVersion::operator<=>(const ReleaseVersion& other) const
 {
-    const int numbers
-        = QVersionNumber::compare(m_numbers.normalized(), other.m_numbers.normalized());
-    if (numbers != 0)
-        return fromInt(numbers);
+    // A missing number counts as 0, so trailing zeros do not count.
+    const qsizetype count = std::max(m_numbers.size(), other.m_numbers.size());
+    const QString zero = QStringLiteral("0");
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto order = compareNumbers(i < m_numbers.size() ? m_numbers.at(i) : zero,
+            i < other.m_numbers.size() ? other.m_numbers.at(i) : zero);
+        if (order != 0)
+            return order;
+    }
     if (isPreRelease() != other.isPreRelease())
         return isPreRelease() ? std::weak_ordering::less : std::weak_ordering::greater;
     return comparePreReleases(m_suffix, other.m_suffix);

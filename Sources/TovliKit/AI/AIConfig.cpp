@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-#include <algorithm>
-
 namespace {
 
 // The INI file hands a Boolean back as text in the next run: only what this class writes
@@ -109,12 +107,26 @@ bool AIConfig::hasKey() const
 bool AIConfig::isWellFormedKey(const QString& apiKey)
 {
     const QString key = apiKey.trimmed();
-    return std::none_of(key.cbegin(), key.cend(), [](QChar c) {
-        const QChar::Category category = c.category();
-        return c.isSpace() || category == QChar::Other_Control || category == QChar::Other_Format
-            || category == QChar::Separator_Space || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph;
-    });
+    // By code point: format characters lie outside the first plane too (U+E0001, U+1D173), and
+    // half a surrogate pair has no UTF-8 form to send.
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar unit = key.at(i);
+        char32_t codePoint = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(unit, key.at(++i));
+        switch (QChar::category(codePoint)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 QString AIConfig::effectiveModel() const

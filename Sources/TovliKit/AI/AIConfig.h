@@ -52,8 +52,8 @@ public:
 
     bool hasKey() const;
     // Whether a key, trimmed at both ends, holds no blank, line break or other control or
-    // invisible formatting character: a key is one header value, and a pasted "\r\n" would
-    // start a header of its own.
+    // invisible formatting character in any plane, nor half a surrogate pair: a key is one
+    // header value, and a pasted "\r\n" would start a header of its own.
     static bool isWellFormedKey(const QString& apiKey);
     bool isActive() const { return m_isEnabled && hasKey(); }
     QString effectiveModel() const;

@@ -9,6 +9,11 @@ const QString kFormat = QStringLiteral("tovli.richtext");
 const int kVersion = 1;
 } // namespace
 
+bool RichText::Run::hasLink() const
+{
+    return link && !link->trimmed().isEmpty();
+}
+
 bool RichText::Run::sameFormat(const Run& other) const
 {
     return bold == other.bold && italic == other.italic && underline == other.underline
@@ -28,6 +33,8 @@ void RichText::append(Run run)
 {
     if (run.text.isEmpty())
         return;
+    if (!run.hasLink())
+        run.link.reset();
     if (!m_runs.empty() && m_runs.back().sameFormat(run)) {
         m_runs.back().text += run.text;
         return;
@@ -56,7 +63,7 @@ QByteArray RichText::toJson() const
             object.insert(QStringLiteral("underline"), true);
         if (run.strikethrough)
             object.insert(QStringLiteral("strikethrough"), true);
-        if (run.link)
+        if (run.hasLink())
             object.insert(QStringLiteral("link"), *run.link);
         runs.append(object);
     }

@@ -18,6 +18,8 @@ public:
         bool strikethrough = false;
         std::optional<QString> link;
 
+        // An empty or blank link leads nowhere: the run is not linked.
+        bool hasLink() const;
         bool sameFormat(const Run& other) const;
         bool operator==(const Run&) const = default;
     };
@@ -27,8 +29,8 @@ public:
     static RichText plain(const QString& text);
 
     const std::vector<Run>& runs() const { return m_runs; }
-    // Appends a run; empty runs are dropped and a run formatted like the last one joins it,
-    // so equal texts have equal runs.
+    // Appends a run; empty runs are dropped, an empty or blank link is dropped from its run,
+    // and a run formatted like the last one joins it, so equal texts have equal runs.
     void append(Run run);
 
     QString plainText() const;

@@ -19,7 +19,7 @@ QTextCharFormat charFormat(const RichText::Run& run)
     format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(run.italic);
     format.setFontStrikeOut(run.strikethrough);
-    if (run.link) {
+    if (run.hasLink()) {
         format.setAnchor(true);
         format.setAnchorHref(*run.link);
         format.setFontUnderline(true);
