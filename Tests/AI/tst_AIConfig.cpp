@@ -44,6 +44,9 @@ private Q_SLOTS:
     void writesAreCoalesced();
     void emptyKeyDeletesTheItem();
     void noKeyringKeepsTheKeyInMemory();
+    void refusedSaveWarnsUntilOneIsTaken_data();
+    void refusedSaveWarnsUntilOneIsTaken();
+    void valueTypedDuringARefusalIsStillWritten();
     void modelIsStoredTrimmed();
     void sameValueIsRewrittenQuietly();
     void enabledFromStoredText_data();
@@ -187,10 +190,90 @@ void TestAIConfig::noKeyringKeepsTheKeyInMemory()
     QCOMPARE(config->apiKey(), QStringLiteral("secret-key"));
     QCOMPARE(config->isActive(), true);
     m_secrets->answerAll();
-    QCOMPARE(m_secrets->log, QStringList { QStringLiteral("read gemini_api_key") });
+    // Still offered to the keyring, which might have come up since; it took nothing.
+    QCOMPARE(m_secrets->log,
+        (QStringList { QStringLiteral("read gemini_api_key"),
+            QStringLiteral("write gemini_api_key=secret-key") }));
+    QVERIFY(m_secrets->items.isEmpty());
+    QCOMPARE(availability.size(), 1);
     m_settings->sync();
     QFile file(m_path);
     QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains("secret-key"));
+}
+
+void TestAIConfig::refusedSaveWarnsUntilOneIsTaken_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("refused");
+    using Status = SecretStore::Status;
+    QTest::newRow("write refused (locked, denied, dismissed, any error)")
+        << false << int(Status::unavailable) << QStringLiteral("AIza-new");
+    QTest::newRow("write answered with no such item or collection")
+        << false << int(Status::notFound) << QStringLiteral("AIza-new");
+    QTest::newRow("removal refused") << false << int(Status::unavailable) << QString();
+    QTest::newRow("no keyring at start, one later")
+        << true << int(Status::unavailable) << QStringLiteral("AIza-new");
+}
+
+void TestAIConfig::refusedSaveWarnsUntilOneIsTaken()
+{
+    QFETCH(bool, readFails);
+    QFETCH(int, answer);
+    QFETCH(QString, refused);
+    m_secrets->items.insert(account, QStringLiteral("old"));
+    m_secrets->unavailable = readFails;
+    auto config = makeConfig();
+    QSignalSpy availability(config.get(), &AIConfig::keyringAvailabilityChanged);
+    m_secrets->answerAll();
+    QCOMPARE(config->isKeyringAvailable(), !readFails);
+
+    m_secrets->refusal = SecretStore::Status(answer);
+    config->setApiKey(refused);
+    m_secrets->answerAll();
+    QCOMPARE(m_secrets->log.size(), 2);
+    QCOMPARE(config->apiKey(), refused);
+    QCOMPARE(config->isKeyringAvailable(), false);
+    QCOMPARE(availability.size(), 1);
+    QCOMPARE(availability.last().first().toBool(), false);
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("old"));
+
+    // The keyring takes the next save: the warning goes.
+    m_secrets->unavailable = false;
+    m_secrets->refusal.reset();
+    config->setApiKey(QStringLiteral("AIza-taken"));
+    m_secrets->answerAll();
+    QCOMPARE(config->isKeyringAvailable(), true);
+    QCOMPARE(availability.size(), 2);
+    QCOMPARE(availability.last().first().toBool(), true);
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("AIza-taken"));
+
+    // And it comes back with the next refusal, not only the first of the run.
+    m_secrets->refusal = SecretStore::Status(answer);
+    config->setApiKey(refused);
+    m_secrets->answerAll();
+    QCOMPARE(config->isKeyringAvailable(), false);
+    QCOMPARE(availability.size(), 3);
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("AIza-taken"));
+}
+
+void TestAIConfig::valueTypedDuringARefusalIsStillWritten()
+{
+    auto config = makeConfig();
+    m_secrets->answerAll();
+    m_secrets->refusal = SecretStore::Status::unavailable;
+    config->setApiKey(QStringLiteral("a"));
+    config->setApiKey(QStringLiteral("ab"));
+    config->setApiKey(QStringLiteral("abc"));
+    QVERIFY(m_secrets->answerNext());
+    QCOMPARE(config->isKeyringAvailable(), false);
+    // The keyring is unlocked while the newest value waits for its turn.
+    m_secrets->refusal.reset();
+    m_secrets->answerAll();
+    QCOMPARE(m_secrets->log.last(), QStringLiteral("write gemini_api_key=abc"));
+    QCOMPARE(m_secrets->items.value(account), QStringLiteral("abc"));
+    QCOMPARE(config->isKeyringAvailable(), true);
+    QVERIFY(config->isKeyringIdle());
 }
 
 void TestAIConfig::modelIsStoredTrimmed()

@@ -20,7 +20,8 @@ using Answer = LocalHttpServer::Answer;
 
 // The AI settings pane with the real client against a server on 127.0.0.1: the test button's
 // states, the success and failure texts, the pane hidden mid-test, the key field bound to
-// edits only, the eye button, the keyring-unavailable note and the sync section.
+// edits only, the eye button, the keyring-unavailable note (no keyring, or a save it did not
+// take) and the sync section.
 class TestAISettingsView : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void loadedKeyIsNeverWrittenBack();
     void eyeButtonOnlyChangesMasking();
     void keyringUnavailableIsShown();
+    void refusedSaveIsShownUntilOneIsTaken_data();
+    void refusedSaveIsShownUntilOneIsTaken();
     void syncSectionComesFirst();
 
 private:
@@ -245,6 +248,51 @@ void TestAISettingsView::keyringUnavailableIsShown()
     view.show();
     QTRY_VERIFY(!config.isKeyringAvailable());
     QTRY_VERIFY(view.keyringWarning()->isVisible());
+}
+
+void TestAISettingsView::refusedSaveIsShownUntilOneIsTaken_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("typed");
+    using Status = SecretStore::Status;
+    QTest::newRow("locked or refused") << int(Status::unavailable) << QStringLiteral("AIza-new");
+    QTest::newRow("no collection to hold it")
+        << int(Status::notFound) << QStringLiteral("AIza-new");
+    // An empty field removes the item.
+    QTest::newRow("removal refused") << int(Status::unavailable) << QString();
+}
+
+void TestAISettingsView::refusedSaveIsShownUntilOneIsTaken()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, typed);
+    QuickEntryFixture f;
+    FakeSecretStore keyring;
+    keyring.autoAnswer = true;
+    keyring.items.insert(QStringLiteral("gemini_api_key"), QStringLiteral("stored-key"));
+    AIConfig config(&f.settings, &keyring);
+    AISettingsView view(config, f.client, nullptr);
+    view.show();
+    QTRY_COMPARE(view.keyField()->text(), QStringLiteral("stored-key"));
+    QVERIFY(!view.keyringWarning()->isVisible());
+
+    keyring.refusal = SecretStore::Status(answer);
+    view.keyField()->setFocus();
+    view.keyField()->selectAll();
+    QTest::keyClick(view.keyField(), Qt::Key_Backspace);
+    QTest::keyClicks(view.keyField(), typed);
+    QTRY_VERIFY(config.isKeyringIdle());
+    QVERIFY(view.keyringWarning()->isVisible());
+    QCOMPARE(view.keyringWarning()->text(),
+        QStringLiteral("系统钥匙串不可用：API Key 只保存在本次运行的内存中，退出后需要重新填写。"));
+    QCOMPARE(config.apiKey(), typed);
+    QCOMPARE(keyring.items.value(QStringLiteral("gemini_api_key")), QStringLiteral("stored-key"));
+
+    keyring.refusal.reset();
+    QTest::keyClicks(view.keyField(), QStringLiteral("9"));
+    QTRY_VERIFY(config.isKeyringIdle());
+    QVERIFY(!view.keyringWarning()->isVisible());
+    QCOMPARE(keyring.items.value(QStringLiteral("gemini_api_key")), typed + QStringLiteral("9"));
 }
 
 void TestAISettingsView::syncSectionComesFirst()

@@ -24,6 +24,13 @@ void FakeSecretStore::answerAll()
     while (answerNext()) { }
 }
 
+SecretStore::Status FakeSecretStore::saveStatus() const
+{
+    if (unavailable)
+        return Status::unavailable;
+    return refusal.value_or(Status::ok);
+}
+
 void FakeSecretStore::read(const QString& account, ReadDone done)
 {
     log.append(QStringLiteral("read ") + account);
@@ -41,9 +48,10 @@ void FakeSecretStore::write(const QString& account, const QString& value, Done d
 {
     log.append(QStringLiteral("write ") + account + QLatin1Char('=') + value);
     defer([this, account, value, done = std::move(done)] {
-        if (!unavailable)
+        const Status status = saveStatus();
+        if (status == Status::ok)
             items.insert(account, value);
-        done(unavailable ? Status::unavailable : Status::ok);
+        done(status);
     });
 }
 
@@ -51,8 +59,9 @@ void FakeSecretStore::remove(const QString& account, Done done)
 {
     log.append(QStringLiteral("remove ") + account);
     defer([this, account, done = std::move(done)] {
-        if (!unavailable)
+        const Status status = saveStatus();
+        if (status == Status::ok)
             items.remove(account);
-        done(unavailable ? Status::unavailable : Status::ok);
+        done(status);
     });
 }

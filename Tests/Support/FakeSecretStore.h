@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // An in-memory keyring. Answers wait until the test releases them (or, with `autoAnswer`,
@@ -33,10 +34,15 @@ public:
     QStringList log;
     // Every operation fails as if there were no keyring.
     bool unavailable = false;
+    // Writes and removals answer with this status and change nothing, as a locked or refusing
+    // keyring does; reads still answer.
+    std::optional<Status> refusal;
     bool autoAnswer = false;
 
 private:
     void defer(std::function<void()> answer);
+    // The answer a write or removal gets now.
+    Status saveStatus() const;
 
     std::vector<std::function<void()>> m_waiting;
 };

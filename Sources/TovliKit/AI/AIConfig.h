@@ -12,8 +12,9 @@ class SecretStore;
 // The organiser's three settings: on or off, the model, the user's own API key. Every
 // assignment is written at once: the switch and the model to the board's preferences file,
 // the key to the desktop's keyring (never to a file or a log). The key arrives from the
-// keyring a moment after start (`keyLoaded`); a key typed before that wins. Without a keyring
-// the key lives in memory for this run only and `isKeyringAvailable` turns false.
+// keyring a moment after start (`keyLoaded`); a key typed before that wins. Without a keyring,
+// or when it does not take a save (locked, refused, any error), the key lives in memory for
+// this run only and `isKeyringAvailable` is false until a later save is taken.
 class AIConfig : public QObject
 {
     Q_OBJECT

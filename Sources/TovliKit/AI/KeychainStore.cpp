@@ -24,7 +24,7 @@ void KeychainStore::load()
         m_busy = false;
         m_loaded = true;
         if (status == SecretStore::Status::unavailable)
-            markUnavailable();
+            setAvailable(false);
         const bool found = status == SecretStore::Status::ok && !m_savedBeforeLoad;
         Q_EMIT loadFinished(found ? std::optional(value) : std::nullopt);
         pump();
@@ -35,8 +35,7 @@ void KeychainStore::save(const QString& value)
 {
     if (!m_loaded)
         m_savedBeforeLoad = true;
-    if (!m_available)
-        return;
+    // Sent even after a failure: the keyring may have been unlocked or started since.
     m_pending = value;
     pump();
 }
@@ -52,25 +51,30 @@ void KeychainStore::pump()
     const QString value = *std::exchange(m_pending, std::nullopt);
     m_busy = true;
     QPointer<KeychainStore> self(this);
-    auto done = [this, self](SecretStore::Status status) {
+    const bool removing = value.isEmpty();
+    auto done = [this, self, removing](SecretStore::Status status) {
         if (!self)
             return;
         m_busy = false;
-        if (status == SecretStore::Status::unavailable)
-            markUnavailable();
+        // Whatever the keyring answers but "done" leaves the value in memory only: locked,
+        // refused, a dismissed prompt, a collection that is missing. A removal that found
+        // nothing has the wanted outcome.
+        const bool kept = status == SecretStore::Status::ok
+            || (removing && status == SecretStore::Status::notFound);
+        // Only the newest outcome counts; a value still waiting is tried in any case.
+        setAvailable(kept);
         pump();
     };
-    if (value.isEmpty())
+    if (removing)
         m_secrets.remove(m_account, done);
     else
         m_secrets.write(m_account, value, done);
 }
 
-void KeychainStore::markUnavailable()
+void KeychainStore::setAvailable(bool available)
 {
-    m_pending.reset();
-    if (!m_available)
+    if (available == m_available)
         return;
-    m_available = false;
-    Q_EMIT availabilityChanged(false);
+    m_available = available;
+    Q_EMIT availabilityChanged(available);
 }

@@ -10,8 +10,9 @@ class SecretStore;
 // One keyring item, read once and written as the value changes. The keyring answers
 // asynchronously: the read is announced when it arrives, unless a value was saved meanwhile
 // (what the user typed wins over a late read); saves are coalesced, so only the newest value
-// is written, and one job runs at a time. Once the keyring has failed, nothing more is sent
-// for this run and the value lives only in its owner's memory.
+// is written, and one job runs at a time. A save the keyring did not take, for whatever reason,
+// leaves the value only in its owner's memory and the store unavailable until a later save is
+// taken; every save is still sent, and nothing is ever written anywhere else.
 class KeychainStore : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     void save(const QString& value);
 
     bool isLoaded() const { return m_loaded; }
+    // False after a failed read, or when the newest save that ended was not taken.
     bool isAvailable() const { return m_available; }
     // No job running and nothing waiting to be written.
     bool isIdle() const { return !m_busy && !m_pending; }
@@ -42,7 +44,7 @@ Q_SIGNALS:
 
 private:
     void pump();
-    void markUnavailable();
+    void setAvailable(bool available);
 
     SecretStore& m_secrets;
     QString m_account;

@@ -14,6 +14,7 @@ class SecretStore : public QObject
 public:
     enum class Status {
         ok,
+        // No such item; answering a write, no collection to hold it (the value is not stored).
         notFound,
         // No keyring to talk to, or it refused: the value stays where it was.
         unavailable,
