@@ -184,18 +184,20 @@ void TestAutoSaver::quitSaveStoresAnEditOfAGoneRow()
     PostRecorder failed(NotificationName::tovliSaveFailed);
     {
         ModelContext context(std::make_unique<SqliteStore>(path));
+        // Another task first, so that the task's row and the list's have different numbers.
+        context.insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
         TaskCategory* list = context.insert(
             std::make_unique<TaskCategory>(QStringLiteral("L"), QStringLiteral("46A758"), 1));
         TaskItem* task = context.insert(std::make_unique<TaskItem>(QStringLiteral("task"), 1));
         task->setCategory(list);
-        context.insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
         context.save();
+        QVERIFY(task->rowId() != list->rowId());
         AutoSaver saver(&context);
 
-        QCOMPARE(sqlite(path,
-                     QStringLiteral("PRAGMA foreign_keys=ON; ")
-                         + elsewhere.arg(task->rowId()).arg(list->rowId())),
-            QString());
+        // Each placeholder by its number: a statement may use either.
+        elsewhere.replace(QLatin1String("%1"), QString::number(task->rowId()))
+            .replace(QLatin1String("%2"), QString::number(list->rowId()));
+        QCOMPARE(sqlite(path, QStringLiteral("PRAGMA foreign_keys=ON; ") + elsewhere), QString());
         if (change == QLatin1String("rename task"))
             task->setTitle(QStringLiteral("renamed"));
         else if (change == QLatin1String("remove task"))

@@ -608,10 +608,12 @@ void TestSqliteStore::saveAfterARowWentGoneGoesThrough()
 
 void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone_data()
 {
-    // What another program does to the rows of task A and its list L (%1: A's row, %2: L's row),
-    // what the user then does here, and what the store holds after the failed save and the
-    // next: every task as "title/list", every list, and how many rows hold A's id and L's id.
+    // What another program does to the rows of task A and its list L before the user's change
+    // and after the save that fails over it (%1: A's row, %2: L's row, %3: A's id, %4: L's
+    // id), the change, and what the store holds after the next save: every task as
+    // "title/list", every list, and how many rows hold A's id and L's id.
     QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("afterFailure");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("tasks");
     QTest::addColumn<QStringList>("lists");
@@ -636,42 +638,60 @@ void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone_data()
         "color_hex, sort_index, created_at FROM category WHERE row_id = %2; UPDATE task SET "
         "category_row_id = last_insert_rowid() WHERE category_row_id = %2; DELETE FROM category "
         "WHERE row_id = %2;");
+    // Taken away, and put back only once this side has found it gone.
+    const QString taskGone = QStringLiteral("DELETE FROM task WHERE row_id = %1;");
+    const QString taskBackLater = QStringLiteral("INSERT INTO task (id, title, created_at, "
+                                                 "updated_at) VALUES (x'%3', 'A', 0, 0);");
+    const QString listGone = QStringLiteral("DELETE FROM category WHERE row_id = %2;");
+    const QString listBackLater
+        = QStringLiteral("INSERT INTO category (id, name, created_at) VALUES (x'%4', 'L', 0);");
+    const QString none;
 
     QTest::newRow("task row reused, task renamed")
-        << taskRowReused << "rename task" << QStringList { "B2/L", "OTHER/", "other/" }
+        << taskRowReused << none << "rename task" << QStringList { "B2/L", "OTHER/", "other/" }
         << QStringList { "L" } << 1 << 1;
     QTest::newRow("task row reused, task removed")
-        << taskRowReused << "remove task" << QStringList { "OTHER/", "other/" }
+        << taskRowReused << none << "remove task" << QStringList { "OTHER/", "other/" }
         << QStringList { "L" } << 0 << 1;
     QTest::newRow("task put back, task renamed")
-        << taskPutBack << "rename task" << QStringList { "B2/L", "other/" } << QStringList { "L" }
-        << 1 << 1;
+        << taskPutBack << none << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
     QTest::newRow("task put back, task removed")
-        << taskPutBack << "remove task" << QStringList { "other/" } << QStringList { "L" } << 0
-        << 1;
+        << taskPutBack << none << "remove task" << QStringList { "other/" } << QStringList { "L" }
+        << 0 << 1;
+    QTest::newRow("task put back later, task renamed")
+        << taskGone << taskBackLater << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
     QTest::newRow("list row reused, list renamed")
-        << listRowReused << "rename list" << QStringList { "A/L2", "other/" }
+        << listRowReused << none << "rename list" << QStringList { "A/L2", "other/" }
         << QStringList { "L2", "OTHER" } << 1 << 1;
     QTest::newRow("list row reused, its task renamed")
-        << listRowReused << "rename task" << QStringList { "B2/L", "other/" }
+        << listRowReused << none << "rename task" << QStringList { "B2/L", "other/" }
         << QStringList { "L", "OTHER" } << 1 << 1;
     QTest::newRow("list row reused, list removed")
-        << listRowReused << "remove list" << QStringList { "A/", "other/" }
+        << listRowReused << none << "remove list" << QStringList { "A/", "other/" }
         << QStringList { "OTHER" } << 1 << 0;
     QTest::newRow("list put back, list renamed")
-        << listPutBack << "rename list" << QStringList { "A/L2", "other/" } << QStringList { "L2" }
-        << 1 << 1;
+        << listPutBack << none << "rename list" << QStringList { "A/L2", "other/" }
+        << QStringList { "L2" } << 1 << 1;
     QTest::newRow("list put back, its task renamed")
-        << listPutBack << "rename task" << QStringList { "B2/L", "other/" } << QStringList { "L" }
-        << 1 << 1;
+        << listPutBack << none << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
     QTest::newRow("list put back, list removed")
-        << listPutBack << "remove list" << QStringList { "A/", "other/" } << QStringList() << 1
-        << 0;
+        << listPutBack << none << "remove list" << QStringList { "A/", "other/" } << QStringList()
+        << 1 << 0;
+    QTest::newRow("list put back later, list renamed")
+        << listGone << listBackLater << "rename list" << QStringList { "A/L2", "other/" }
+        << QStringList { "L2" } << 1 << 1;
+    QTest::newRow("list put back later, its task renamed")
+        << listGone << listBackLater << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
 }
 
 void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone()
 {
     QFETCH(QString, elsewhere);
+    QFETCH(QString, afterFailure);
     QFETCH(QString, change);
     QFETCH(QStringList, tasks);
     QFETCH(QStringList, lists);
@@ -682,19 +702,26 @@ void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone()
     QString listId;
     {
         auto context = open();
+        // Another task first, so that A's row and L's row have different numbers.
+        context->insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
         TaskCategory* list = context->insert(
             std::make_unique<TaskCategory>(QStringLiteral("L"), QStringLiteral("46A758"), 1));
         TaskItem* task = context->insert(std::make_unique<TaskItem>(QStringLiteral("A"), 1));
         task->setCategory(list);
-        context->insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
         context->save();
+        QVERIFY(task->rowId() != list->rowId());
         taskId = QString::fromLatin1(task->id().toRfc4122().toHex());
         listId = QString::fromLatin1(list->id().toRfc4122().toHex());
+        // Each placeholder by its number: a statement may use any of them.
+        const auto elsewhereSql = [&](QString sql) -> QString {
+            sql.replace(QLatin1String("%1"), QString::number(task->rowId()))
+                .replace(QLatin1String("%2"), QString::number(list->rowId()))
+                .replace(QLatin1String("%3"), taskId)
+                .replace(QLatin1String("%4"), listId);
+            return QStringLiteral("PRAGMA foreign_keys=ON; ") + sql;
+        };
 
-        QCOMPARE(sqlite(m_path,
-                     QStringLiteral("PRAGMA foreign_keys=ON; ")
-                         + elsewhere.arg(task->rowId()).arg(list->rowId())),
-            QString());
+        QCOMPARE(sqlite(m_path, elsewhereSql(elsewhere)), QString());
         if (change == QLatin1String("rename task"))
             task->setTitle(QStringLiteral("B2"));
         else if (change == QLatin1String("remove task"))
@@ -706,6 +733,8 @@ void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone()
 
         // The row no longer holds what this context wrote there: the save must not touch it.
         QVERIFY(saveFailsOnAGoneRow(*context));
+        if (!afterFailure.isEmpty())
+            QCOMPARE(sqlite(m_path, elsewhereSql(afterFailure)), QString());
         try {
             context->save();
         } catch (const StoreError& error) {

@@ -144,6 +144,7 @@ void ModelContext::remove(TaskItem* task)
     if (task->m_pendingInsert) {
         task->m_pendingInsert = false;
         eraseValue(m_insertedTasks, task);
+        m_restoredTasks.erase(task);
     } else if (m_store)
         m_deletedTaskRows.push_back({ task->m_rowId, task->id() });
     scheduleObjectsChanged();
@@ -163,6 +164,7 @@ void ModelContext::remove(TaskCategory* category)
     if (category->m_pendingInsert) {
         category->m_pendingInsert = false;
         eraseValue(m_insertedCategories, category);
+        m_restoredCategories.erase(category);
     } else if (m_store)
         m_deletedCategoryRows.push_back({ category->m_rowId, category->id() });
     scheduleObjectsChanged();
@@ -210,6 +212,23 @@ void ModelContext::save()
         changes.insertedTasks.assign(m_insertedTasks.begin(), m_insertedTasks.end());
         changes.changedTasks.assign(m_changedTasks.begin(), m_changedTasks.end());
         changes.deletedTaskRows = m_deletedTaskRows;
+        if (!m_restoredCategories.empty() || !m_restoredTasks.empty()) {
+            changes.restoredCategories.assign(
+                m_restoredCategories.begin(), m_restoredCategories.end());
+            changes.restoredTasks.assign(m_restoredTasks.begin(), m_restoredTasks.end());
+            for (const TaskCategory* category : m_categories) {
+                if (!category->m_pendingInsert)
+                    changes.ownCategoryRows.push_back(category->m_rowId);
+            }
+            for (const StoreBackend::RowKey& removed : m_deletedCategoryRows)
+                changes.ownCategoryRows.push_back(removed.rowId);
+            for (const TaskItem* task : m_tasks) {
+                if (!task->m_pendingInsert)
+                    changes.ownTaskRows.push_back(task->m_rowId);
+            }
+            for (const StoreBackend::RowKey& removed : m_deletedTaskRows)
+                changes.ownTaskRows.push_back(removed.rowId);
+        }
         StoreBackend::CommitResult result;
         try {
             result = m_store->commit(changes);
@@ -236,6 +255,8 @@ void ModelContext::save()
     m_insertedTasks.clear();
     m_changedTasks.clear();
     m_deletedTaskRows.clear();
+    m_restoredCategories.clear();
+    m_restoredTasks.clear();
     Q_EMIT didSave();
 }
 
@@ -309,6 +330,7 @@ void ModelContext::forgetGoneRows(const StoreError::GoneRows& gone)
             it = m_changedTasks.erase(it);
             task->m_pendingInsert = true;
             m_insertedTasks.push_back(task);
+            m_restoredTasks.insert(task);
         }
     }
     // Any live list, edited or not: a task may have found its list gone. Its tasks are written
@@ -323,6 +345,7 @@ void ModelContext::forgetGoneRows(const StoreError::GoneRows& gone)
             m_changedCategories.erase(category);
             category->m_pendingInsert = true;
             m_insertedCategories.push_back(category);
+            m_restoredCategories.insert(category);
         }
         for (TaskItem* task : category->m_tasks) {
             if (!task->m_pendingInsert)

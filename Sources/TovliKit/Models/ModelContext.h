@@ -47,8 +47,8 @@ public:
     // Commits every pending change at once; throws StoreError and keeps them all on failure,
     // except for rows that no longer hold their records, so that the next save can go
     // through: a record whose id another row of the store holds (put back elsewhere) moves
-    // to that row, an edit of any other becomes a pending insert, and a removal of any other
-    // is dropped.
+    // to that row, an edit of any other becomes a pending insert, which goes to a row that
+    // holds its id by then, and a removal of any other is dropped.
     void save();
 
     // Hooks that run before each fetch or save; a hook that throws StoreError makes that
@@ -87,6 +87,9 @@ private:
     std::vector<TaskItem*> m_insertedTasks;
     std::unordered_set<TaskItem*> m_changedTasks;
     std::vector<StoreBackend::RowKey> m_deletedTaskRows;
+    // Pending inserts of records whose rows were found gone.
+    std::unordered_set<const TaskCategory*> m_restoredCategories;
+    std::unordered_set<const TaskItem*> m_restoredTasks;
 
     std::function<void()> m_fetchTrigger;
     std::function<void()> m_saveTrigger;

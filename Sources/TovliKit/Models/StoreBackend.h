@@ -43,8 +43,16 @@ public:
         std::vector<const TaskItem*> insertedTasks;
         std::vector<const TaskItem*> changedTasks;
         std::vector<RowKey> deletedTaskRows;
+        // Inserted records that had a row once, found gone at an earlier save: another program
+        // may have put them back since, under their ids. Such a record is written to a row
+        // that holds its id and is none of the own rows (the rows of the caller's stored
+        // records, equal ids being allowed twice), and to a new row only when there is none.
+        std::vector<const TaskCategory*> restoredCategories;
+        std::vector<const TaskItem*> restoredTasks;
+        std::vector<qint64> ownCategoryRows;
+        std::vector<qint64> ownTaskRows;
     };
-    // The row ids given to the inserted records, in the order of the Changes lists.
+    // The rows the inserted records were written to, in the order of the Changes lists.
     struct CommitResult {
         std::vector<qint64> categoryRowIds;
         std::vector<qint64> taskRowIds;

@@ -80,8 +80,8 @@ constexpr const char* statementSql[] = {
     " scheduled_explicitly = ?11, category_row_id = ?12, sort_index = ?13, created_at = ?14,"
     " updated_at = ?15 WHERE row_id = ?16 AND " STORED_ID " = ?1",
     "DELETE FROM task WHERE row_id = ?1 AND " STORED_ID " = ?2",
-    "SELECT row_id FROM category WHERE " STORED_ID " = ?1 AND row_id <> ?2 ORDER BY row_id",
-    "SELECT row_id FROM task WHERE " STORED_ID " = ?1 AND row_id <> ?2 ORDER BY row_id",
+    "SELECT row_id FROM category WHERE " STORED_ID " = ?1 ORDER BY row_id",
+    "SELECT row_id FROM task WHERE " STORED_ID " = ?1 ORDER BY row_id",
     "SELECT count(*) FROM category WHERE row_id = ?1 AND " STORED_ID " = ?2",
     "BEGIN IMMEDIATE",
     "COMMIT",
@@ -549,11 +549,12 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             return;
         sqlite3_stmt* find = statement(list ? findCategory : findTask);
         bindUuid(find, 1, id);
-        sqlite3_bind_int64(find, 2, row);
         auto& idRows = list ? gone.categoryIdRows : gone.taskIdRows;
         int rc;
-        while ((rc = sqlite3_step(find)) == SQLITE_ROW)
-            idRows.emplace_back(row, sqlite3_column_int64(find, 0));
+        while ((rc = sqlite3_step(find)) == SQLITE_ROW) {
+            if (const qint64 other = sqlite3_column_int64(find, 0); other != row)
+                idRows.emplace_back(row, other);
+        }
         sqlite3_reset(find);
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("Could not save to the store"));
@@ -570,10 +571,49 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
         switchToWal();
         m_inWal = true;
     }
+    // The first row that holds a restored record's id and no record of the caller; taken, so
+    // that no other restored record of that id goes there too.
+    std::vector<qint64> ownCategoryRows = changes.ownCategoryRows;
+    std::vector<qint64> ownTaskRows = changes.ownTaskRows;
+    const auto rowPutBack = [&](bool list, const QUuid& id) -> std::optional<qint64> {
+        if (id.isNull())
+            return std::nullopt;
+        std::vector<qint64>& own = list ? ownCategoryRows : ownTaskRows;
+        sqlite3_stmt* find = statement(list ? findCategory : findTask);
+        bindUuid(find, 1, id);
+        std::optional<qint64> found;
+        int rc = SQLITE_DONE;
+        while (!found && (rc = sqlite3_step(find)) == SQLITE_ROW) {
+            const qint64 row = sqlite3_column_int64(find, 0);
+            if (std::find(own.begin(), own.end(), row) == own.end())
+                found = row;
+        }
+        sqlite3_reset(find);
+        if (!found && rc != SQLITE_DONE)
+            fail(QStringLiteral("Could not save to the store"));
+        if (found)
+            own.push_back(*found);
+        return found;
+    };
+    const auto isRestored = [](const auto& restored, const auto* record) {
+        return std::find(restored.begin(), restored.end(), record) != restored.end();
+    };
+
     CommitResult result;
     run(statement(begin));
     try {
         for (const TaskCategory* category : changes.insertedCategories) {
+            const std::optional<qint64> putBack = isRestored(changes.restoredCategories, category)
+                ? rowPutBack(true, category->id())
+                : std::nullopt;
+            if (putBack) {
+                sqlite3_stmt* update = statement(updateCategory);
+                bindCategory(update, category->fields());
+                sqlite3_bind_int64(update, 6, *putBack);
+                run(update);
+                result.categoryRowIds.push_back(*putBack);
+                continue;
+            }
             sqlite3_stmt* insert = statement(insertCategory);
             bindCategory(insert, category->fields());
             run(insert);
@@ -619,6 +659,17 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             return category->rowId();
         };
         for (const TaskItem* task : changes.insertedTasks) {
+            const std::optional<qint64> putBack = isRestored(changes.restoredTasks, task)
+                ? rowPutBack(false, task->id())
+                : std::nullopt;
+            if (putBack) {
+                sqlite3_stmt* update = statement(updateTask);
+                bindTask(update, task->fields(), categoryRow(task->category()));
+                sqlite3_bind_int64(update, 16, *putBack);
+                run(update);
+                result.taskRowIds.push_back(*putBack);
+                continue;
+            }
             sqlite3_stmt* insert = statement(insertTask);
             bindTask(insert, task->fields(), categoryRow(task->category()));
             run(insert);
