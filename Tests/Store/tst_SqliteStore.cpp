@@ -38,6 +38,12 @@ private Q_SLOTS:
     void editOfARowThatIsGoneFailsTheSave();
     void saveAfterARowWentGoneGoesThrough_data();
     void saveAfterARowWentGoneGoesThrough();
+    void rowThatHoldsAnotherRecordCountsAsGone_data();
+    void rowThatHoldsAnotherRecordCountsAsGone();
+    void goneRecordLeavesARecordOfEqualIdAlone_data();
+    void goneRecordLeavesARecordOfEqualIdAlone();
+    void rowWithAnIdWrittenElsewhereIsStillItsRecords_data();
+    void rowWithAnIdWrittenElsewhereIsStillItsRecords();
 
 private:
     std::unique_ptr<ModelContext> open() const
@@ -598,6 +604,255 @@ void TestSqliteStore::saveAfterARowWentGoneGoesThrough()
     for (const TaskCategory* category : reopened->fetchCategories())
         stored.append(category->name());
     QCOMPARE(stored, lists);
+}
+
+void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone_data()
+{
+    // What another program does to the rows of task A and its list L before the user's change
+    // and after the save that fails over it (%1: A's row, %2: L's row, %3: A's id, %4: L's
+    // id), the change, and what the store holds after the next save: every task as
+    // "title/list", every list, and how many rows hold A's id and L's id.
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("afterFailure");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("tasks");
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<int>("rowsOfTask");
+    QTest::addColumn<int>("rowsOfList");
+
+    // The row taken away and its number given to a new record, as SQLite gives the highest.
+    const QString taskRowReused = QStringLiteral(
+        "DELETE FROM task WHERE row_id = %1; INSERT INTO task (row_id, id, title, created_at, "
+        "updated_at) VALUES (%1, randomblob(16), 'OTHER', 0, 0);");
+    const QString listRowReused = QStringLiteral(
+        "DELETE FROM category WHERE row_id = %2; INSERT INTO category (row_id, id, name, "
+        "created_at) VALUES (%2, randomblob(16), 'OTHER', 0);");
+    // The same record deleted and written again under its own id, on a new row.
+    const QString taskPutBack = QStringLiteral(
+        "INSERT INTO task (id, title, note, note_data, completed, scheduled_explicitly, "
+        "category_row_id, sort_index, created_at, updated_at) SELECT id, title, note, note_data, "
+        "completed, scheduled_explicitly, category_row_id, sort_index, created_at, updated_at "
+        "FROM task WHERE row_id = %1; DELETE FROM task WHERE row_id = %1;");
+    const QString listPutBack = QStringLiteral(
+        "INSERT INTO category (id, name, color_hex, sort_index, created_at) SELECT id, name, "
+        "color_hex, sort_index, created_at FROM category WHERE row_id = %2; UPDATE task SET "
+        "category_row_id = last_insert_rowid() WHERE category_row_id = %2; DELETE FROM category "
+        "WHERE row_id = %2;");
+    // Taken away, and put back only once this side has found it gone.
+    const QString taskGone = QStringLiteral("DELETE FROM task WHERE row_id = %1;");
+    const QString taskBackLater = QStringLiteral("INSERT INTO task (id, title, created_at, "
+                                                 "updated_at) VALUES (x'%3', 'A', 0, 0);");
+    const QString listGone = QStringLiteral("DELETE FROM category WHERE row_id = %2;");
+    const QString listBackLater
+        = QStringLiteral("INSERT INTO category (id, name, created_at) VALUES (x'%4', 'L', 0);");
+    const QString none;
+
+    QTest::newRow("task row reused, task renamed")
+        << taskRowReused << none << "rename task" << QStringList { "B2/L", "OTHER/", "other/" }
+        << QStringList { "L" } << 1 << 1;
+    QTest::newRow("task row reused, task removed")
+        << taskRowReused << none << "remove task" << QStringList { "OTHER/", "other/" }
+        << QStringList { "L" } << 0 << 1;
+    QTest::newRow("task put back, task renamed")
+        << taskPutBack << none << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
+    QTest::newRow("task put back, task removed")
+        << taskPutBack << none << "remove task" << QStringList { "other/" } << QStringList { "L" }
+        << 0 << 1;
+    QTest::newRow("task put back later, task renamed")
+        << taskGone << taskBackLater << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
+    QTest::newRow("list row reused, list renamed")
+        << listRowReused << none << "rename list" << QStringList { "A/L2", "other/" }
+        << QStringList { "L2", "OTHER" } << 1 << 1;
+    QTest::newRow("list row reused, its task renamed")
+        << listRowReused << none << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L", "OTHER" } << 1 << 1;
+    QTest::newRow("list row reused, list removed")
+        << listRowReused << none << "remove list" << QStringList { "A/", "other/" }
+        << QStringList { "OTHER" } << 1 << 0;
+    QTest::newRow("list put back, list renamed")
+        << listPutBack << none << "rename list" << QStringList { "A/L2", "other/" }
+        << QStringList { "L2" } << 1 << 1;
+    QTest::newRow("list put back, its task renamed")
+        << listPutBack << none << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
+    QTest::newRow("list put back, list removed")
+        << listPutBack << none << "remove list" << QStringList { "A/", "other/" } << QStringList()
+        << 1 << 0;
+    QTest::newRow("list put back later, list renamed")
+        << listGone << listBackLater << "rename list" << QStringList { "A/L2", "other/" }
+        << QStringList { "L2" } << 1 << 1;
+    QTest::newRow("list put back later, its task renamed")
+        << listGone << listBackLater << "rename task" << QStringList { "B2/L", "other/" }
+        << QStringList { "L" } << 1 << 1;
+}
+
+void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, afterFailure);
+    QFETCH(QString, change);
+    QFETCH(QStringList, tasks);
+    QFETCH(QStringList, lists);
+    QFETCH(int, rowsOfTask);
+    QFETCH(int, rowsOfList);
+
+    QString taskId;
+    QString listId;
+    {
+        auto context = open();
+        // Another task first, so that A's row and L's row have different numbers.
+        context->insert(std::make_unique<TaskItem>(QStringLiteral("other"), 2));
+        TaskCategory* list = context->insert(
+            std::make_unique<TaskCategory>(QStringLiteral("L"), QStringLiteral("46A758"), 1));
+        TaskItem* task = context->insert(std::make_unique<TaskItem>(QStringLiteral("A"), 1));
+        task->setCategory(list);
+        context->save();
+        QVERIFY(task->rowId() != list->rowId());
+        taskId = QString::fromLatin1(task->id().toRfc4122().toHex());
+        listId = QString::fromLatin1(list->id().toRfc4122().toHex());
+        // Each placeholder by its number: a statement may use any of them.
+        const auto elsewhereSql = [&](QString sql) -> QString {
+            sql.replace(QLatin1String("%1"), QString::number(task->rowId()))
+                .replace(QLatin1String("%2"), QString::number(list->rowId()))
+                .replace(QLatin1String("%3"), taskId)
+                .replace(QLatin1String("%4"), listId);
+            return QStringLiteral("PRAGMA foreign_keys=ON; ") + sql;
+        };
+
+        QCOMPARE(sqlite(m_path, elsewhereSql(elsewhere)), QString());
+        if (change == QLatin1String("rename task"))
+            task->setTitle(QStringLiteral("B2"));
+        else if (change == QLatin1String("remove task"))
+            context->remove(task);
+        else if (change == QLatin1String("rename list"))
+            list->setName(QStringLiteral("L2"));
+        else
+            context->remove(list);
+
+        // The row no longer holds what this context wrote there: the save must not touch it.
+        QVERIFY(saveFailsOnAGoneRow(*context));
+        if (!afterFailure.isEmpty())
+            QCOMPARE(sqlite(m_path, elsewhereSql(afterFailure)), QString());
+        try {
+            context->save();
+        } catch (const StoreError& error) {
+            QFAIL(qPrintable(error.description()));
+        }
+        QVERIFY(!context->hasChanges());
+    }
+
+    auto reopened = open();
+    QStringList stored;
+    for (const TaskItem* task : reopened->fetchTasks())
+        stored.append(task->title() + QLatin1Char('/')
+            + (task->category() ? task->category()->name() : QString()));
+    stored.sort();
+    QCOMPARE(stored, tasks);
+    QStringList storedLists;
+    for (const TaskCategory* list : reopened->fetchCategories())
+        storedLists.append(list->name());
+    storedLists.sort();
+    QCOMPARE(storedLists, lists);
+    QCOMPARE(
+        sqlite(m_path, QStringLiteral("SELECT count(*) FROM task WHERE id = x'%1'").arg(taskId)),
+        QString::number(rowsOfTask));
+    QCOMPARE(sqlite(m_path,
+                 QStringLiteral("SELECT count(*) FROM category WHERE id = x'%1'").arg(listId)),
+        QString::number(rowsOfList));
+    QCOMPARE(sqlite(m_path, QStringLiteral("PRAGMA foreign_key_check")), QString());
+}
+
+void TestSqliteStore::goneRecordLeavesARecordOfEqualIdAlone_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QStringList>("tasks");
+    QTest::newRow("renamed") << false << QStringList { "renamed", "twin" };
+    QTest::newRow("removed") << true << QStringList { "twin" };
+}
+
+// Equal ids may be stored twice: the other row of a gone record's id is this context's own
+// record then, not the gone one put back.
+void TestSqliteStore::goneRecordLeavesARecordOfEqualIdAlone()
+{
+    QFETCH(bool, remove);
+    QFETCH(QStringList, tasks);
+
+    {
+        auto context = open();
+        TaskItem* first = context->insert(std::make_unique<TaskItem>(QStringLiteral("first"), 1));
+        TaskFields copy = first->fields();
+        copy.title = QStringLiteral("twin");
+        context->insert(std::make_unique<TaskItem>(copy));
+        context->save();
+
+        QCOMPARE(
+            sqlite(m_path, QStringLiteral("DELETE FROM task WHERE title = 'first'")), QString());
+        if (remove)
+            context->remove(first);
+        else
+            first->setTitle(QStringLiteral("renamed"));
+        QVERIFY(saveFailsOnAGoneRow(*context));
+        try {
+            context->save();
+        } catch (const StoreError& error) {
+            QFAIL(qPrintable(error.description()));
+        }
+    }
+
+    auto reopened = open();
+    QStringList stored;
+    for (const TaskItem* task : reopened->fetchTasks())
+        stored.append(task->title());
+    stored.sort();
+    QCOMPARE(stored, tasks);
+}
+
+void TestSqliteStore::rowWithAnIdWrittenElsewhereIsStillItsRecords_data()
+{
+    // An id column value another program wrote, which is no 16-byte id, and what the user does.
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("short blob, renamed") << "x'0102'" << false;
+    QTest::newRow("long blob, renamed") << "x'000102030405060708090a0b0c0d0e0f10'" << false;
+    QTest::newRow("text, renamed") << "'abc'" << false;
+    QTest::newRow("sixteen characters, renamed") << "'0123456789abcdef'" << false;
+    QTest::newRow("integer, renamed") << "42" << false;
+    QTest::newRow("text, removed") << "'abc'" << true;
+}
+
+// The row is matched by the id as it was read, so an edit of such a record is no gone row.
+void TestSqliteStore::rowWithAnIdWrittenElsewhereIsStillItsRecords()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, remove);
+
+    {
+        auto context = open();
+        context->insert(std::make_unique<TaskItem>(QStringLiteral("task"), 1));
+        context->save();
+    }
+    QCOMPARE(sqlite(m_path, QStringLiteral("UPDATE task SET id = %1").arg(id)), QString());
+    {
+        auto context = open();
+        const auto tasks = context->fetchTasks();
+        QCOMPARE(tasks.size(), size_t(1));
+        if (remove)
+            context->remove(tasks.front());
+        else
+            tasks.front()->setTitle(QStringLiteral("renamed"));
+        try {
+            context->save();
+        } catch (const StoreError& error) {
+            QFAIL(qPrintable(error.description()));
+        }
+    }
+    QCOMPARE(sqlite(m_path, QStringLiteral("SELECT count(*) FROM task")),
+        remove ? QStringLiteral("0") : QStringLiteral("1"));
+    if (!remove)
+        QCOMPARE(
+            sqlite(m_path, QStringLiteral("SELECT title FROM task")), QStringLiteral("renamed"));
 }
 
 TOVLI_TEST(TestSqliteStore)

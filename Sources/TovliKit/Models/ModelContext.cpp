@@ -5,8 +5,10 @@
 #include "TaskItem.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -142,8 +144,9 @@ void ModelContext::remove(TaskItem* task)
     if (task->m_pendingInsert) {
         task->m_pendingInsert = false;
         eraseValue(m_insertedTasks, task);
+        m_restoredTasks.erase(task);
     } else if (m_store)
-        m_deletedTaskRows.push_back(task->m_rowId);
+        m_deletedTaskRows.push_back({ task->m_rowId, task->id() });
     scheduleObjectsChanged();
     Q_EMIT task->changed();
 }
@@ -161,8 +164,9 @@ void ModelContext::remove(TaskCategory* category)
     if (category->m_pendingInsert) {
         category->m_pendingInsert = false;
         eraseValue(m_insertedCategories, category);
+        m_restoredCategories.erase(category);
     } else if (m_store)
-        m_deletedCategoryRows.push_back(category->m_rowId);
+        m_deletedCategoryRows.push_back({ category->m_rowId, category->id() });
     scheduleObjectsChanged();
     Q_EMIT category->changed();
 }
@@ -208,6 +212,23 @@ void ModelContext::save()
         changes.insertedTasks.assign(m_insertedTasks.begin(), m_insertedTasks.end());
         changes.changedTasks.assign(m_changedTasks.begin(), m_changedTasks.end());
         changes.deletedTaskRows = m_deletedTaskRows;
+        if (!m_restoredCategories.empty() || !m_restoredTasks.empty()) {
+            changes.restoredCategories.assign(
+                m_restoredCategories.begin(), m_restoredCategories.end());
+            changes.restoredTasks.assign(m_restoredTasks.begin(), m_restoredTasks.end());
+            for (const TaskCategory* category : m_categories) {
+                if (!category->m_pendingInsert)
+                    changes.ownCategoryRows.push_back(category->m_rowId);
+            }
+            for (const StoreBackend::RowKey& removed : m_deletedCategoryRows)
+                changes.ownCategoryRows.push_back(removed.rowId);
+            for (const TaskItem* task : m_tasks) {
+                if (!task->m_pendingInsert)
+                    changes.ownTaskRows.push_back(task->m_rowId);
+            }
+            for (const StoreBackend::RowKey& removed : m_deletedTaskRows)
+                changes.ownTaskRows.push_back(removed.rowId);
+        }
         StoreBackend::CommitResult result;
         try {
             result = m_store->commit(changes);
@@ -234,6 +255,8 @@ void ModelContext::save()
     m_insertedTasks.clear();
     m_changedTasks.clear();
     m_deletedTaskRows.clear();
+    m_restoredCategories.clear();
+    m_restoredTasks.clear();
     Q_EMIT didSave();
 }
 
@@ -242,29 +265,88 @@ void ModelContext::forgetGoneRows(const StoreError::GoneRows& gone)
     const auto contains = [](const std::vector<qint64>& rows, qint64 row) {
         return std::find(rows.begin(), rows.end(), row) != rows.end();
     };
-    // A removal of a gone row is done; an edited record whose row is gone is written as a new
-    // row, so that the user's edit is not lost.
-    std::erase_if(m_deletedTaskRows, [&](qint64 row) { return contains(gone.tasks, row); });
-    std::erase_if(
-        m_deletedCategoryRows, [&](qint64 row) { return contains(gone.categories, row); });
+    // The rows that still hold records of this context: a row with a gone record's id is
+    // taken for it only when it is none of these, since equal ids may be stored twice, and
+    // once taken it is no other gone record's.
+    QSet<qint64> taskRows;
+    QSet<qint64> categoryRows;
+    for (const TaskItem* task : m_tasks) {
+        if (!task->m_pendingInsert && !contains(gone.tasks, task->m_rowId))
+            taskRows.insert(task->m_rowId);
+    }
+    for (const StoreBackend::RowKey& removed : m_deletedTaskRows) {
+        if (!contains(gone.tasks, removed.rowId))
+            taskRows.insert(removed.rowId);
+    }
+    for (const TaskCategory* category : m_categories) {
+        if (!category->m_pendingInsert && !contains(gone.categories, category->m_rowId))
+            categoryRows.insert(category->m_rowId);
+    }
+    for (const StoreBackend::RowKey& removed : m_deletedCategoryRows) {
+        if (!contains(gone.categories, removed.rowId))
+            categoryRows.insert(removed.rowId);
+    }
+    const auto rowOfItsId = [](const std::vector<std::pair<qint64, qint64>>& idRows, qint64 goneRow,
+                                QSet<qint64>& taken) -> std::optional<qint64> {
+        for (const auto& [row, other] : idRows) {
+            if (row == goneRow && !taken.contains(other)) {
+                taken.insert(other);
+                return other;
+            }
+        }
+        return std::nullopt;
+    };
+
+    // A removal goes to the row that holds the record now; with none, it is done.
+    const auto retarget = [&](std::vector<StoreBackend::RowKey>& removals,
+                              const std::vector<qint64>& goneRows,
+                              const std::vector<std::pair<qint64, qint64>>& idRows,
+                              QSet<qint64>& taken) {
+        for (auto it = removals.begin(); it != removals.end();) {
+            if (!contains(goneRows, it->rowId)) {
+                ++it;
+            } else if (const std::optional<qint64> other = rowOfItsId(idRows, it->rowId, taken)) {
+                it->rowId = *other;
+                ++it;
+            } else {
+                it = removals.erase(it);
+            }
+        }
+    };
+    retarget(m_deletedTaskRows, gone.tasks, gone.taskIdRows, taskRows);
+    retarget(m_deletedCategoryRows, gone.categories, gone.categoryIdRows, categoryRows);
+
+    // An edited record is written to the row that holds it now, or else as a new row, so that
+    // the user's edit is not lost.
     for (auto it = m_changedTasks.begin(); it != m_changedTasks.end();) {
         TaskItem* task = *it;
         if (!contains(gone.tasks, task->m_rowId)) {
             ++it;
-            continue;
+        } else if (const std::optional<qint64> other
+            = rowOfItsId(gone.taskIdRows, task->m_rowId, taskRows)) {
+            task->m_rowId = *other;
+            ++it;
+        } else {
+            it = m_changedTasks.erase(it);
+            task->m_pendingInsert = true;
+            m_insertedTasks.push_back(task);
+            m_restoredTasks.insert(task);
         }
-        it = m_changedTasks.erase(it);
-        task->m_pendingInsert = true;
-        m_insertedTasks.push_back(task);
     }
     // Any live list, edited or not: a task may have found its list gone. Its tasks are written
-    // again, to refer to the list's new row.
+    // again, to refer to the list's row as it is now.
     for (TaskCategory* category : m_categories) {
         if (category->m_pendingInsert || !contains(gone.categories, category->m_rowId))
             continue;
-        m_changedCategories.erase(category);
-        category->m_pendingInsert = true;
-        m_insertedCategories.push_back(category);
+        if (const std::optional<qint64> other
+            = rowOfItsId(gone.categoryIdRows, category->m_rowId, categoryRows)) {
+            category->m_rowId = *other;
+        } else {
+            m_changedCategories.erase(category);
+            category->m_pendingInsert = true;
+            m_insertedCategories.push_back(category);
+            m_restoredCategories.insert(category);
+        }
         for (TaskItem* task : category->m_tasks) {
             if (!task->m_pendingInsert)
                 m_changedTasks.insert(task);

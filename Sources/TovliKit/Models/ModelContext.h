@@ -45,8 +45,10 @@ public:
     // in now. Every save starts with it, so a quit save cannot miss an edit still in an editor.
     void commitPendingEdits();
     // Commits every pending change at once; throws StoreError and keeps them all on failure,
-    // except for rows the store no longer has: a removal of one is dropped, and an edited
-    // record of one becomes a pending insert, so that the next save can go through.
+    // except for rows that no longer hold their records, so that the next save can go
+    // through: a record whose id another row of the store holds (put back elsewhere) moves
+    // to that row, an edit of any other becomes a pending insert, which goes to a row that
+    // holds its id by then, and a removal of any other is dropped.
     void save();
 
     // Hooks that run before each fetch or save; a hook that throws StoreError makes that
@@ -81,10 +83,13 @@ private:
 
     std::vector<TaskCategory*> m_insertedCategories;
     std::unordered_set<TaskCategory*> m_changedCategories;
-    std::vector<qint64> m_deletedCategoryRows;
+    std::vector<StoreBackend::RowKey> m_deletedCategoryRows;
     std::vector<TaskItem*> m_insertedTasks;
     std::unordered_set<TaskItem*> m_changedTasks;
-    std::vector<qint64> m_deletedTaskRows;
+    std::vector<StoreBackend::RowKey> m_deletedTaskRows;
+    // Pending inserts of records whose rows were found gone.
+    std::unordered_set<const TaskCategory*> m_restoredCategories;
+    std::unordered_set<const TaskItem*> m_restoredTasks;
 
     std::function<void()> m_fetchTrigger;
     std::function<void()> m_saveTrigger;

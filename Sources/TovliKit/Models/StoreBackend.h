@@ -27,17 +27,32 @@ public:
         std::vector<StoredTask> tasks;
     };
 
+    // A stored record as a removal names it: its row, and the id that row must still hold.
+    struct RowKey {
+        qint64 rowId = 0;
+        QUuid id;
+    };
+
     // Pending changes; an inserted task may name a list inserted in the same commit
-    // (its rowId is still 0: look it up among insertedCategories).
+    // (its rowId is still 0: look it up among insertedCategories). An edit or a removal
+    // applies to its row only while that row holds the record's id.
     struct Changes {
         std::vector<const TaskCategory*> insertedCategories;
         std::vector<const TaskCategory*> changedCategories;
-        std::vector<qint64> deletedCategoryRows;
+        std::vector<RowKey> deletedCategoryRows;
         std::vector<const TaskItem*> insertedTasks;
         std::vector<const TaskItem*> changedTasks;
-        std::vector<qint64> deletedTaskRows;
+        std::vector<RowKey> deletedTaskRows;
+        // Inserted records that had a row once, found gone at an earlier save: another program
+        // may have put them back since, under their ids. Such a record is written to a row
+        // that holds its id and is none of the own rows (the rows of the caller's stored
+        // records, equal ids being allowed twice), and to a new row only when there is none.
+        std::vector<const TaskCategory*> restoredCategories;
+        std::vector<const TaskItem*> restoredTasks;
+        std::vector<qint64> ownCategoryRows;
+        std::vector<qint64> ownTaskRows;
     };
-    // The row ids given to the inserted records, in the order of the Changes lists.
+    // The rows the inserted records were written to, in the order of the Changes lists.
     struct CommitResult {
         std::vector<qint64> categoryRowIds;
         std::vector<qint64> taskRowIds;

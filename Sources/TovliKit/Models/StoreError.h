@@ -10,10 +10,15 @@
 class StoreError : public std::runtime_error
 {
 public:
-    // The rows of a save's edits and removals that were no longer in the store.
+    // The rows of a save's edits and removals that no longer held their records: taken away,
+    // or given to another record since.
     struct GoneRows {
         std::vector<qint64> tasks;
         std::vector<qint64> categories;
+        // (gone row, another row that holds a record of the same id), in row order: the record
+        // put back elsewhere, or an equal id the store keeps twice.
+        std::vector<std::pair<qint64, qint64>> taskIdRows;
+        std::vector<std::pair<qint64, qint64>> categoryIdRows;
     };
 
     explicit StoreError(const QString& description, GoneRows goneRows = {})

@@ -30,7 +30,10 @@ bool AutoSaver::saveNow(const QString& action)
     m_timer.stop();
     if (!m_context)
         return true;
-    const bool saved = TovliPersistence::save(*m_context, action);
+    // Nothing runs after the quit's save, not even the retry's timer.
+    const bool saved = TovliPersistence::save(*m_context, action,
+        action == quitAction ? TovliPersistence::NextTry::none
+                             : TovliPersistence::NextTry::scheduled);
     // Without this the changes would wait for the next edit, which may never come.
     if (!saved && m_context->hasChanges())
         m_timer.start(retryDelayMs);

@@ -23,7 +23,8 @@ public:
     explicit AutoSaver(ModelContext* context, QObject* parent = nullptr);
 
     // Saves what is pending now (the shell calls it on quit). True when nothing was pending
-    // or the save succeeded; on failure the next try is scheduled.
+    // or the save succeeded; on failure the next try is scheduled. The quit's save, with no
+    // try after it, saves once more at once when it failed over rows gone from the store.
     bool saveNow(const QString& action = quitAction);
 
     bool isScheduled() const { return m_timer.isActive(); }

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -54,6 +55,12 @@ CREATE TABLE task (
 CREATE INDEX task_category ON task(category_row_id);
 )sql";
 
+// A row's id as load() reads it: its 16 bytes, or the nil id for anything else. Edits and
+// removals address a row by its row id and this together: a row id alone may have been given
+// to another record by another program since.
+#define STORED_ID                                                                                  \
+    "(CASE WHEN length(CAST(id AS BLOB)) = 16 THEN CAST(id AS BLOB) ELSE zeroblob(16) END)"
+
 constexpr const char* statementSql[] = {
     "SELECT row_id, id, name, color_hex, sort_index, created_at FROM category ORDER BY row_id",
     "SELECT row_id, id, title, note, note_data, completed, completed_at, due_date, year, week,"
@@ -63,20 +70,25 @@ constexpr const char* statementSql[] = {
     "INSERT INTO category (id, name, color_hex, sort_index, created_at) VALUES (?1, ?2, ?3, ?4, "
     "?5)",
     "UPDATE category SET id = ?1, name = ?2, color_hex = ?3, sort_index = ?4, created_at = ?5"
-    " WHERE row_id = ?6",
-    "DELETE FROM category WHERE row_id = ?1",
+    " WHERE row_id = ?6 AND " STORED_ID " = ?1",
+    "DELETE FROM category WHERE row_id = ?1 AND " STORED_ID " = ?2",
     "INSERT INTO task (id, title, note, note_data, completed, completed_at, due_date, year, week,"
     " reminder_at, scheduled_explicitly, category_row_id, sort_index, created_at, updated_at)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
     "UPDATE task SET id = ?1, title = ?2, note = ?3, note_data = ?4, completed = ?5,"
     " completed_at = ?6, due_date = ?7, year = ?8, week = ?9, reminder_at = ?10,"
     " scheduled_explicitly = ?11, category_row_id = ?12, sort_index = ?13, created_at = ?14,"
-    " updated_at = ?15 WHERE row_id = ?16",
-    "DELETE FROM task WHERE row_id = ?1",
+    " updated_at = ?15 WHERE row_id = ?16 AND " STORED_ID " = ?1",
+    "DELETE FROM task WHERE row_id = ?1 AND " STORED_ID " = ?2",
+    "SELECT row_id FROM category WHERE " STORED_ID " = ?1 ORDER BY row_id",
+    "SELECT row_id FROM task WHERE " STORED_ID " = ?1 ORDER BY row_id",
+    "SELECT count(*) FROM category WHERE row_id = ?1 AND " STORED_ID " = ?2",
     "BEGIN IMMEDIATE",
     "COMMIT",
 };
-static_assert(std::size(statementSql) == 11);
+static_assert(std::size(statementSql) == 14);
+
+#undef STORED_ID
 
 // A missing file counts as empty.
 bool isEmptyFile(const QByteArray& path)
@@ -516,12 +528,13 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
             fail(QStringLiteral("Could not save to the store"));
     };
 
-    // A row that an edit or a removal looks for and does not find, or a list that a task refers
-    // to and the file no longer has: every such row of the commit is collected, so that the
-    // caller can deal with all of them at once, and the save is not reported done.
+    // A row that an edit or a removal looks for and does not find holding its record, or a
+    // list that a task refers to and the file no longer has in its row: every such row of the
+    // commit is collected, with the other rows that hold its record's id, so that the caller
+    // can deal with all of them at once, and the save is not reported done.
     StoreError::GoneRows gone;
     QString firstGone;
-    const auto noteGone = [&](bool list, qint64 row) {
+    const auto noteGone = [&](bool list, qint64 row, const QUuid& id) {
         std::vector<qint64>& rows = list ? gone.categories : gone.tasks;
         if (std::find(rows.begin(), rows.end(), row) != rows.end())
             return;
@@ -531,84 +544,157 @@ StoreBackend::CommitResult SqliteStore::commit(const Changes& changes)
                                        "longer in it.")
                             .arg(m_path, list ? QLatin1String("list") : QLatin1String("task"))
                             .arg(row);
+        // The nil id stands for any id load() could not read: it names no record.
+        if (id.isNull())
+            return;
+        sqlite3_stmt* find = statement(list ? findCategory : findTask);
+        bindUuid(find, 1, id);
+        auto& idRows = list ? gone.categoryIdRows : gone.taskIdRows;
+        int rc;
+        while ((rc = sqlite3_step(find)) == SQLITE_ROW) {
+            if (const qint64 other = sqlite3_column_int64(find, 0); other != row)
+                idRows.emplace_back(row, other);
+        }
+        sqlite3_reset(find);
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Could not save to the store"));
     };
     // By its key, an edit or a removal changes exactly one row; none means the row is gone.
-    const auto checkRow = [&](bool list, qint64 row) {
-        if (sqlite3_changes(m_db) == 0)
-            noteGone(list, row);
-    };
-    const auto runOnRow = [&](sqlite3_stmt* prepared, bool list, qint64 row) {
-        run(prepared);
-        checkRow(list, row);
+    const auto checkRow = [&](bool list, qint64 row, const QUuid& id) {
+        const bool found = sqlite3_changes(m_db) != 0;
+        if (!found)
+            noteGone(list, row, id);
+        return found;
     };
 
     if (!m_inWal) {
         switchToWal();
         m_inWal = true;
     }
+    // The first row that holds a restored record's id and no record of the caller; taken, so
+    // that no other restored record of that id goes there too.
+    std::vector<qint64> ownCategoryRows = changes.ownCategoryRows;
+    std::vector<qint64> ownTaskRows = changes.ownTaskRows;
+    const auto rowPutBack = [&](bool list, const QUuid& id) -> std::optional<qint64> {
+        if (id.isNull())
+            return std::nullopt;
+        std::vector<qint64>& own = list ? ownCategoryRows : ownTaskRows;
+        sqlite3_stmt* find = statement(list ? findCategory : findTask);
+        bindUuid(find, 1, id);
+        std::optional<qint64> found;
+        int rc = SQLITE_DONE;
+        while (!found && (rc = sqlite3_step(find)) == SQLITE_ROW) {
+            const qint64 row = sqlite3_column_int64(find, 0);
+            if (std::find(own.begin(), own.end(), row) == own.end())
+                found = row;
+        }
+        sqlite3_reset(find);
+        if (!found && rc != SQLITE_DONE)
+            fail(QStringLiteral("Could not save to the store"));
+        if (found)
+            own.push_back(*found);
+        return found;
+    };
+    const auto isRestored = [](const auto& restored, const auto* record) {
+        return std::find(restored.begin(), restored.end(), record) != restored.end();
+    };
+
     CommitResult result;
     run(statement(begin));
     try {
         for (const TaskCategory* category : changes.insertedCategories) {
+            const std::optional<qint64> putBack = isRestored(changes.restoredCategories, category)
+                ? rowPutBack(true, category->id())
+                : std::nullopt;
+            if (putBack) {
+                sqlite3_stmt* update = statement(updateCategory);
+                bindCategory(update, category->fields());
+                sqlite3_bind_int64(update, 6, *putBack);
+                run(update);
+                result.categoryRowIds.push_back(*putBack);
+                continue;
+            }
             sqlite3_stmt* insert = statement(insertCategory);
             bindCategory(insert, category->fields());
             run(insert);
             result.categoryRowIds.push_back(sqlite3_last_insert_rowid(m_db));
         }
+        // Whether a stored list is still in its row, for the tasks that refer to it.
+        std::unordered_map<const TaskCategory*, bool> listInItsRow;
         // Row ids are the file's keys, and 0 is one of them in a file written elsewhere: every
         // record handed in as changed or removed has a row.
         for (const TaskCategory* category : changes.changedCategories) {
             sqlite3_stmt* update = statement(updateCategory);
             bindCategory(update, category->fields());
             sqlite3_bind_int64(update, 6, category->rowId());
-            runOnRow(update, true, category->rowId());
+            run(update);
+            listInItsRow[category] = checkRow(true, category->rowId(), category->id());
         }
 
-        // A list inserted in this same commit has no row id yet: take the one just given.
+        // A list inserted in this same commit has no row id yet: take the one just given. A
+        // stored list whose row is gone or holds another list is no row to refer to.
         const auto categoryRow = [&](const TaskCategory* category) -> std::optional<qint64> {
             if (!category)
                 return std::nullopt;
             const auto& inserted = changes.insertedCategories;
             const auto found = std::find(inserted.begin(), inserted.end(), category);
-            if (found == inserted.end())
-                return category->rowId();
-            return result.categoryRowIds[size_t(found - inserted.begin())];
-        };
-        // Only the list can break a task's reference: then the task is taken again without
-        // it, so that its own row is checked as well.
-        const auto runOnTask = [&](sqlite3_stmt* prepared, const TaskItem* task) {
-            const int rc = sqlite3_step(prepared);
-            sqlite3_reset(prepared);
-            if (rc == SQLITE_CONSTRAINT_FOREIGNKEY && task->category()) {
-                noteGone(true, task->category()->rowId());
-                sqlite3_bind_null(prepared, 12);
-                run(prepared);
-            } else if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-                fail(QStringLiteral("Could not save to the store"));
+            if (found != inserted.end())
+                return result.categoryRowIds[size_t(found - inserted.begin())];
+            auto known = listInItsRow.find(category);
+            if (known == listInItsRow.end()) {
+                sqlite3_stmt* check = statement(checkCategory);
+                sqlite3_bind_int64(check, 1, category->rowId());
+                bindUuid(check, 2, category->id());
+                const int rc = sqlite3_step(check);
+                const bool here = rc == SQLITE_ROW && sqlite3_column_int64(check, 0) > 0;
+                sqlite3_reset(check);
+                if (rc != SQLITE_ROW)
+                    fail(QStringLiteral("Could not save to the store"));
+                if (!here)
+                    noteGone(true, category->rowId(), category->id());
+                known = listInItsRow.emplace(category, here).first;
             }
+            if (!known->second)
+                return std::nullopt;
+            return category->rowId();
         };
         for (const TaskItem* task : changes.insertedTasks) {
+            const std::optional<qint64> putBack = isRestored(changes.restoredTasks, task)
+                ? rowPutBack(false, task->id())
+                : std::nullopt;
+            if (putBack) {
+                sqlite3_stmt* update = statement(updateTask);
+                bindTask(update, task->fields(), categoryRow(task->category()));
+                sqlite3_bind_int64(update, 16, *putBack);
+                run(update);
+                result.taskRowIds.push_back(*putBack);
+                continue;
+            }
             sqlite3_stmt* insert = statement(insertTask);
             bindTask(insert, task->fields(), categoryRow(task->category()));
-            runOnTask(insert, task);
+            run(insert);
             result.taskRowIds.push_back(sqlite3_last_insert_rowid(m_db));
         }
         for (const TaskItem* task : changes.changedTasks) {
             sqlite3_stmt* update = statement(updateTask);
             bindTask(update, task->fields(), categoryRow(task->category()));
             sqlite3_bind_int64(update, 16, task->rowId());
-            runOnTask(update, task);
-            checkRow(false, task->rowId());
+            run(update);
+            checkRow(false, task->rowId(), task->id());
         }
-        for (qint64 row : changes.deletedTaskRows) {
+        for (const RowKey& removed : changes.deletedTaskRows) {
             sqlite3_stmt* remove = statement(deleteTask);
-            sqlite3_bind_int64(remove, 1, row);
-            runOnRow(remove, false, row);
+            sqlite3_bind_int64(remove, 1, removed.rowId);
+            bindUuid(remove, 2, removed.id);
+            run(remove);
+            checkRow(false, removed.rowId, removed.id);
         }
-        for (qint64 row : changes.deletedCategoryRows) {
+        for (const RowKey& removed : changes.deletedCategoryRows) {
             sqlite3_stmt* remove = statement(deleteCategory);
-            sqlite3_bind_int64(remove, 1, row);
-            runOnRow(remove, true, row);
+            sqlite3_bind_int64(remove, 1, removed.rowId);
+            bindUuid(remove, 2, removed.id);
+            run(remove);
+            checkRow(true, removed.rowId, removed.id);
         }
         if (!firstGone.isEmpty())
             throw StoreError(firstGone, std::move(gone));

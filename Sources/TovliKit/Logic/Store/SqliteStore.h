@@ -45,6 +45,9 @@ private:
         insertTask,
         updateTask,
         deleteTask,
+        findCategory,
+        findTask,
+        checkCategory,
         begin,
         commitTransaction,
         statementCount

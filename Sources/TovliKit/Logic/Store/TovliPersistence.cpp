@@ -15,14 +15,23 @@ bool failing = false;
 
 } // namespace
 
-bool TovliPersistence::save(ModelContext& context, const QString& action)
+bool TovliPersistence::save(ModelContext& context, const QString& action, NextTry nextTry)
 {
     // An edit still held in an editor may be all there is to save.
     context.commitPendingEdits();
     if (!context.hasChanges())
         return true;
     try {
-        context.save();
+        try {
+            context.save();
+        } catch (const StoreError& error) {
+            const StoreError::GoneRows& gone = error.goneRows();
+            if (nextTry == NextTry::scheduled || (gone.tasks.empty() && gone.categories.empty()))
+                throw;
+            qCWarning(lcPersistence, "save after %s found rows gone, saving again: %s",
+                qUtf8Printable(action), qUtf8Printable(error.description()));
+            context.save();
+        }
     } catch (const StoreError& error) {
         const QString description = error.description();
         qCCritical(lcPersistence, "save FAILED after %s: %s", qUtf8Printable(action),
