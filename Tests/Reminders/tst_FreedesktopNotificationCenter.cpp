@@ -478,7 +478,8 @@ void TestFreedesktopNotificationCenter::launchResyncComesBeforeAnythingFires()
     QFETCH(int, shown);
     QFETCH(bool, stillPending);
     startServer();
-    const QString path = m_dir.filePath(QStringLiteral("launch-%1.json").arg(QTest::currentDataTag()));
+    const QString path
+        = m_dir.filePath(QStringLiteral("launch-%1.json").arg(QTest::currentDataTag()));
     ModelContext context;
     TaskItem* item = context.insert(std::make_unique<TaskItem>(QStringLiteral("开会"), 0));
     // An instant, as the store gives it.
@@ -519,7 +520,8 @@ void TestFreedesktopNotificationCenter::zoneChangeRenewsTriggersBeforeAnythingFi
     QFETCH(QByteArray, movedTo);
     startServer();
     const SystemZonePin utc("UTC");
-    const QString path = m_dir.filePath(QStringLiteral("zone-%1.json").arg(QTest::currentDataTag()));
+    const QString path
+        = m_dir.filePath(QStringLiteral("zone-%1.json").arg(QTest::currentDataTag()));
     ModelContext context;
     std::vector<TaskItem*> tasks;
     for (const qint64 minutes : { 30, 120 }) {
@@ -569,7 +571,8 @@ void TestFreedesktopNotificationCenter::pendingFileCatchesUpOnceThereIsRoom()
 {
     QFETCH(bool, shown);
     startServer();
-    const QString path = m_dir.filePath(QStringLiteral("full-%1.json").arg(QTest::currentDataTag()));
+    const QString path
+        = m_dir.filePath(QStringLiteral("full-%1.json").arg(QTest::currentDataTag()));
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<UserNotificationCenter::Request> requests;
     for (int i = 0; i < 300; ++i) {

@@ -517,7 +517,8 @@ void TestReminderScheduler::syncAllRenewsPendingTriggersWhileDeliveryIsHeld()
         return;
     const QDateTime wall = reminderAt.toTimeZone(berlin);
     QCOMPARE(left->trigger,
-        (UserNotificationCenter::Trigger { wall.date(), wall.time().hour(), wall.time().minute() }));
+        (UserNotificationCenter::Trigger {
+            wall.date(), wall.time().hour(), wall.time().minute() }));
     QCOMPARE(left->content.title, QStringLiteral("开会"));
 }
 

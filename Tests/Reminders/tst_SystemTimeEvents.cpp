@@ -14,7 +14,8 @@ namespace {
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // Points `link` at `target` the way zone tools do: `replace` makes the new link beside it and
@@ -67,9 +68,10 @@ void TestSystemTimeEvents::changedZoneLinkIsAZoneChange()
     QVERIFY(writeFile(berlin, QByteArray("TZif berlin")));
     QVERIFY(writeFile(shanghai, QByteArray("TZif shanghai, longer")));
     const QString link = dir.filePath(QStringLiteral("etc/localtime"));
-    const bool plainFirst = setZone == QLatin1String("rewrite file")
-        || setZone == QLatin1String("file to link");
-    QVERIFY(plainFirst ? writeFile(link, QByteArray("TZif berlin")) : pointLink(link, berlin, false));
+    const bool plainFirst
+        = setZone == QLatin1String("rewrite file") || setZone == QLatin1String("file to link");
+    QVERIFY(
+        plainFirst ? writeFile(link, QByteArray("TZif berlin")) : pointLink(link, berlin, false));
 
     SystemTimeEvents events(QDBusConnection(QStringLiteral("none")), link);
     QSignalSpy changed(&events, &SystemTimeEvents::timeZoneChanged);

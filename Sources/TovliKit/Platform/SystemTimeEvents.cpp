@@ -21,8 +21,8 @@ SystemTimeEvents::SystemTimeEvents(QDBusConnection systemBus, QString zoneLink, 
     // A watch on the link follows it to the zone file, which setting another zone leaves
     // alone: the link is replaced in its folder. The folder's watch sees that; the file's own
     // sees a zone file rewritten in place.
-    connect(&m_zoneWatcher, &QFileSystemWatcher::fileChanged, this,
-        &SystemTimeEvents::checkZoneLink);
+    connect(
+        &m_zoneWatcher, &QFileSystemWatcher::fileChanged, this, &SystemTimeEvents::checkZoneLink);
     connect(&m_zoneWatcher, &QFileSystemWatcher::directoryChanged, this,
         &SystemTimeEvents::checkZoneLink);
     m_zoneLinkState = zoneLinkState();
