@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,20 @@ bool pointLink(const QString& link, const QString& target, bool replace)
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(fresh).constData())
         == 0
         && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// Whether a watch on `folder` can start: the inotify instances and watches are limited per
+// user, and a parallel run of many tests may take them all.
+bool inotifyHasRoom(const QString& folder)
+{
+    const int fd = ::inotify_init1(IN_CLOEXEC);
+    if (fd < 0)
+        return errno != EMFILE && errno != ENFILE;
+    const bool watched
+        = ::inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_CREATE) >= 0;
+    const int error = errno;
+    ::close(fd);
+    return watched || error != ENOSPC;
 }
 
 } // namespace
@@ -73,6 +90,8 @@ void TestSystemTimeEvents::changedZoneLinkIsAZoneChange()
     QVERIFY(
         plainFirst ? writeFile(link, QByteArray("TZif berlin")) : pointLink(link, berlin, false));
 
+    if (!inotifyHasRoom(dir.filePath(QStringLiteral("etc"))))
+        QSKIP("no inotify instance or watch left for this user");
     SystemTimeEvents events(QDBusConnection(QStringLiteral("none")), link);
     QSignalSpy changed(&events, &SystemTimeEvents::timeZoneChanged);
     const QStringList zones { shanghai, berlin };
