@@ -98,6 +98,15 @@ void AppDelegate::applicationDidFinishLaunching()
     connectMainMenu();
     connect(m_services.notifications, &UserNotificationCenter::responseReceived, this,
         &AppDelegate::didReceive);
+    // Nothing pending fires before the launch re-sync has brought it in line with the store:
+    // a request of a task deleted or completed meanwhile, or a trigger written in another
+    // zone, would show at once. In the centre's own first turn, before its first due check.
+    m_services.notifications->holdDelivery();
+    m_holdingLaunchDelivery = true;
+    // After a zone change every trigger is a minute of the old zone: each is built again from
+    // its task's reminder before anything is checked.
+    connect(m_services.notifications, &UserNotificationCenter::timeZoneChanged, this,
+        [this] { m_reminders->syncAll(*m_container); });
     m_reminders->registerCategories();
     m_services.seams->createSyncMonitor(*m_container, *m_reminders);
     m_services.seams->runCloudSelfTestIfRequested();
@@ -133,11 +142,21 @@ void AppDelegate::afterFirstPaint()
     m_waitingForPaint = false;
     qApp->removeEventFilter(this);
     m_reminders->syncAll(*m_container);
+    // The re-sync holds delivery until it has landed; what is due then fires, once.
+    releaseLaunchDelivery();
     // The launch's activation asked for the first refresh (roll-over, save, count) meanwhile.
     if (m_refreshAfterPaint) {
         m_refreshAfterPaint = false;
         refreshMenuBarCount();
     }
+}
+
+void AppDelegate::releaseLaunchDelivery()
+{
+    if (!m_holdingLaunchDelivery)
+        return;
+    m_holdingLaunchDelivery = false;
+    m_services.notifications->releaseDelivery();
 }
 
 void AppDelegate::connectMainMenu()

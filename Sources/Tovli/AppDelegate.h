@@ -71,7 +71,8 @@ public:
     ~AppDelegate() override;
 
     // The launch sequence, once. What the user cannot see (the re-sync of every reminder, the
-    // first refresh's save) waits until the board's first content is on screen.
+    // first refresh's save) waits until the board's first content is on screen; no reminder
+    // is delivered before that re-sync. Call it in the notification centre's first turn.
     void applicationDidFinishLaunching();
     // How long the deferred launch work waits for a board that never paints (hidden at once).
     static constexpr int firstPaintWaitMs = 2000;
@@ -105,6 +106,7 @@ protected:
 
 private:
     void afterFirstPaint();
+    void releaseLaunchDelivery();
     void createStatusItem();
     void showStatusMenu(TrayItem::Click click);
     void setupHotKey();
@@ -133,6 +135,7 @@ private:
     bool m_launched = false;
     bool m_waitingForPaint = false;
     bool m_refreshAfterPaint = false;
+    bool m_holdingLaunchDelivery = false;
     // A refresh asked for while one runs is folded into it (see refreshMenuBarCount()).
     bool m_refreshing = false;
     bool m_refreshPastRollOver = false;

@@ -1,8 +1,10 @@
+#include "FileSizeLimit.h"
 #include "FreedesktopNotificationCenter.h"
 #include "ModelContext.h"
 #include "NotificationSchedule.h"
 #include "ReminderActions.h"
 #include "ReminderScheduler.h"
+#include "SystemZonePin.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
@@ -10,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +105,40 @@ bool centreHasHandled(const QStringList& senders)
                 FreedesktopNotificationCenter::serviceName, QStringLiteral("GetCapabilities")));
 }
 
+// Waits until whatever the centre has begun to show by now has reached the server: the first
+// round answers its GetCapabilities, upon which it sends Notify, which the second round's call
+// to the server comes after.
+bool showsHaveLanded()
+{
+    return centreHasHandled({ serverConnection }) && centreHasHandled({ serverConnection });
+}
+
+UserNotificationCenter::Trigger wallClock(const QDateTime& at, const QTimeZone& zone)
+{
+    const QDateTime local = at.toTimeZone(zone);
+    return { local.date(), local.time().hour(), local.time().minute() };
+}
+
+// The request a task's reminder left in the pending file, its trigger the task's minute on
+// the clock of `zone`.
+UserNotificationCenter::Request writtenFor(const TaskItem& task, const QTimeZone& zone)
+{
+    UserNotificationCenter::Request request;
+    request.identifier = task.idText();
+    request.content.title = task.title();
+    request.content.defaultSound = true;
+    request.content.categoryIdentifier = ReminderScheduler::categoryId;
+    request.content.userInfo.insert(QStringLiteral("taskId"), task.idText());
+    request.trigger = wallClock(*task.reminderAt(), zone);
+    return request;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestFreedesktopNotificationCenter : public QObject
@@ -117,6 +154,12 @@ private Q_SLOTS:
     void reminderMissedWhileAwayFiresOnceAtStart();
     void launchResyncDoesNotDropAMissedReminder();
     void launchResyncOfManyIsOneWrite();
+    void launchResyncComesBeforeAnythingFires_data();
+    void launchResyncComesBeforeAnythingFires();
+    void zoneChangeRenewsTriggersBeforeAnythingFires_data();
+    void zoneChangeRenewsTriggersBeforeAnythingFires();
+    void pendingFileCatchesUpOnceThereIsRoom_data();
+    void pendingFileCatchesUpOnceThereIsRoom();
     void cleanup();
 
 private:
@@ -391,6 +434,183 @@ void TestFreedesktopNotificationCenter::launchResyncOfManyIsOneWrite()
         QVERIFY(ids.contains(task->idText()));
     QVERIFY(ids.contains(QStringLiteral("not-a-task")));
     QVERIFY(m_server->notified.empty());
+}
+
+void TestFreedesktopNotificationCenter::launchResyncComesBeforeAnythingFires_data()
+{
+    QTest::addColumn<QByteArray>("writtenIn"); // the zone of the run that wrote the file
+    QTest::addColumn<QByteArray>("launchedIn");
+    QTest::addColumn<qint64>("reminderOffset"); // seconds from now
+    QTest::addColumn<QString>("task"); // open, completed, or deleted from the store
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("stillPending");
+
+    // Three hours ahead, but its UTC minute has passed on Shanghai's clock.
+    QTest::newRow("zone moved east, ahead")
+        << QByteArray("UTC") << QByteArray("Asia/Shanghai") << qint64(3 * 3600)
+        << QStringLiteral("open") << 0 << true;
+    QTest::newRow("zone moved west, ahead")
+        << QByteArray("Asia/Shanghai") << QByteArray("America/New_York") << qint64(3 * 3600)
+        << QStringLiteral("open") << 0 << true;
+    // Missed while the program was closed: once at start, even where its old minute is ahead.
+    QTest::newRow("missed") << QByteArray("UTC") << QByteArray("UTC") << qint64(-3600)
+                            << QStringLiteral("open") << 1 << false;
+    QTest::newRow("missed, zone moved west")
+        << QByteArray("UTC") << QByteArray("America/New_York") << qint64(-3600)
+        << QStringLiteral("open") << 1 << false;
+    // Withdrawn while the file could not be written.
+    QTest::newRow("task completed") << QByteArray("UTC") << QByteArray("UTC") << qint64(-3600)
+                                    << QStringLiteral("completed") << 0 << false;
+    QTest::newRow("task deleted") << QByteArray("UTC") << QByteArray("UTC") << qint64(-3600)
+                                  << QStringLiteral("deleted") << 0 << false;
+    QTest::newRow("task deleted, zone moved east")
+        << QByteArray("UTC") << QByteArray("Pacific/Kiritimati") << qint64(3 * 3600)
+        << QStringLiteral("deleted") << 0 << false;
+}
+
+// The launch as the program runs it: the centre and the re-sync of every task in one turn.
+void TestFreedesktopNotificationCenter::launchResyncComesBeforeAnythingFires()
+{
+    QFETCH(QByteArray, writtenIn);
+    QFETCH(QByteArray, launchedIn);
+    QFETCH(qint64, reminderOffset);
+    QFETCH(QString, task);
+    QFETCH(int, shown);
+    QFETCH(bool, stillPending);
+    startServer();
+    const QString path
+        = m_dir.filePath(QStringLiteral("launch-%1.json").arg(QTest::currentDataTag()));
+    ModelContext context;
+    TaskItem* item = context.insert(std::make_unique<TaskItem>(QStringLiteral("开会"), 0));
+    // An instant, as the store gives it.
+    const QDateTime reminderAt = QDateTime::currentDateTimeUtc().addSecs(reminderOffset);
+    item->setReminderAt(reminderAt);
+    QVERIFY(!NotificationSchedule(path).add(writtenFor(*item, QTimeZone(writtenIn))));
+    if (task == QLatin1String("completed"))
+        item->setCompleted(true, QDateTime::currentDateTimeUtc());
+    else if (task == QLatin1String("deleted"))
+        context.remove(item);
+
+    const SystemZonePin pin(launchedIn);
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), path);
+    ReminderScheduler scheduler(center);
+    scheduler.registerCategories();
+    scheduler.syncAll(context);
+    const std::vector<UserNotificationCenter::Request> expected = stillPending
+        ? std::vector { writtenFor(*item, QTimeZone(launchedIn)) }
+        : std::vector<UserNotificationCenter::Request> {};
+    QTRY_VERIFY(center.schedule().pending() == expected);
+    QVERIFY(showsHaveLanded());
+    QCOMPARE(int(m_server->notified.size()), shown);
+    QVERIFY(NotificationSchedule(path).pending() == expected);
+}
+
+void TestFreedesktopNotificationCenter::zoneChangeRenewsTriggersBeforeAnythingFires_data()
+{
+    QTest::addColumn<QByteArray>("movedTo");
+    QTest::newRow("east, a day ahead of UTC") << QByteArray("Pacific/Kiritimati");
+    QTest::newRow("east, by minutes") << QByteArray("Asia/Kathmandu");
+    QTest::newRow("west") << QByteArray("America/New_York");
+}
+
+// While the program runs, the machine moves from UTC to another zone: each reminder fires at
+// the minute its task's chip reads in the new zone, not at its old minute on the new clock.
+void TestFreedesktopNotificationCenter::zoneChangeRenewsTriggersBeforeAnythingFires()
+{
+    QFETCH(QByteArray, movedTo);
+    startServer();
+    const SystemZonePin utc("UTC");
+    const QString path
+        = m_dir.filePath(QStringLiteral("zone-%1.json").arg(QTest::currentDataTag()));
+    ModelContext context;
+    std::vector<TaskItem*> tasks;
+    for (const qint64 minutes : { 30, 120 }) {
+        TaskItem* task = context.insert(std::make_unique<TaskItem>(QStringLiteral("提醒"), 0));
+        task->setReminderAt(QDateTime::currentDateTimeUtc().addSecs(minutes * 60));
+        tasks.push_back(task);
+    }
+    const auto requestsIn = [&](const QTimeZone& zone) {
+        std::vector<UserNotificationCenter::Request> requests;
+        for (const TaskItem* task : tasks)
+            requests.push_back(writtenFor(*task, zone));
+        return requests;
+    };
+    const auto byId = [](std::vector<UserNotificationCenter::Request> requests) {
+        std::sort(requests.begin(), requests.end(),
+            [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
+        return requests;
+    };
+
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), path);
+    ReminderScheduler scheduler(center);
+    scheduler.registerCategories();
+    scheduler.syncAll(context);
+    QTRY_VERIFY(byId(center.schedule().pending()) == byId(requestsIn(QTimeZone::utc())));
+    // The program answers a zone change with a re-sync of every task.
+    connect(&center, &UserNotificationCenter::timeZoneChanged, this,
+        [&] { scheduler.syncAll(context); });
+
+    const SystemZonePin moved(movedTo);
+    center.systemTimeZoneChanged();
+    QTRY_VERIFY(byId(center.schedule().pending()) == byId(requestsIn(QTimeZone(movedTo))));
+    QVERIFY(showsHaveLanded());
+    QVERIFY(m_server->notified.empty());
+    QVERIFY(byId(NotificationSchedule(path).pending()) == byId(requestsIn(QTimeZone(movedTo))));
+}
+
+void TestFreedesktopNotificationCenter::pendingFileCatchesUpOnceThereIsRoom_data()
+{
+    QTest::addColumn<bool>("shown"); // or withdrawn
+    QTest::newRow("withdrawn") << false;
+    QTest::newRow("shown") << true;
+}
+
+// On a full disk the file keeps a request that was withdrawn or shown, for a restart to find
+// again. With room again, the centre writes it by itself, with no further change to wait for.
+void TestFreedesktopNotificationCenter::pendingFileCatchesUpOnceThereIsRoom()
+{
+    QFETCH(bool, shown);
+    startServer();
+    const QString path
+        = m_dir.filePath(QStringLiteral("full-%1.json").arg(QTest::currentDataTag()));
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<UserNotificationCenter::Request> requests;
+    for (int i = 0; i < 300; ++i) {
+        UserNotificationCenter::Request request;
+        request.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        request.content.title = QStringLiteral("以后的 %1").arg(i);
+        request.trigger = { now.date().addDays(2), 9, i % 60 };
+        requests.push_back(request);
+    }
+    UserNotificationCenter::Request gone = requests.front();
+    gone.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    gone.content.title = QStringLiteral("这一个");
+    if (shown)
+        gone.trigger = { now.date().addDays(-1), 9, 0 };
+    std::vector<UserNotificationCenter::Request> all = requests;
+    all.push_back(gone);
+    QVERIFY(!NotificationSchedule(path).apply({}, all));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(before.size() > 4096);
+
+    FileSizeLimit full(4096);
+    QVERIFY(full.isActive());
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), path);
+    ReminderScheduler(center).registerCategories();
+    if (shown)
+        QTRY_COMPARE(m_server->notified.size(), size_t(1));
+    else
+        center.removePendingRequests({ gone.identifier });
+    QCOMPARE(center.schedule().pending().size(), requests.size());
+    QCOMPARE(fileBytes(path), before);
+
+    full.lift();
+    QTRY_VERIFY_WITH_TIMEOUT(NotificationSchedule(path).pending().size() == requests.size(),
+        6 * FreedesktopNotificationCenter::writeRetryMs);
+    const auto kept = NotificationSchedule(path).pending();
+    QVERIFY(std::none_of(kept.begin(), kept.end(),
+        [&](const auto& request) { return request.identifier == gone.identifier; }));
+    QCOMPARE(m_server->notified.size(), size_t(shown ? 1 : 0));
 }
 
 TOVLI_TEST(TestFreedesktopNotificationCenter)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "NotificationSchedule.h"
 #include "TestRegistry.h"
 
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void failedBatchChangesNothing();
     void fullDiskKeepsTheOldFile();
     void duplicatesInTheFileAreDroppedOnce();
+    void failedWriteIsCaughtUp_data();
+    void failedWriteIsCaughtUp();
 };
 
 void TestNotificationSchedule::dueOnceItsMinuteHasBegun_data()
@@ -373,6 +376,69 @@ void TestNotificationSchedule::duplicatesInTheFileAreDroppedOnce()
     QVERIFY(again.pending() == (std::vector<Request> { newer, b }));
     QVERIFY(!again.apply({}, { newer, b }));
     QCOMPARE(again.writes(), 0);
+}
+
+void TestNotificationSchedule::failedWriteIsCaughtUp_data()
+{
+    QTest::addColumn<QString>("change"); // the one whose write fails
+    QTest::addColumn<QString>("catchUp");
+    for (const QString& change : { QStringLiteral("withdraw"), QStringLiteral("deliver") }) {
+        for (const QString& catchUp : { QStringLiteral("next add"),
+                 QStringLiteral("re-sync that finds all in place"), QStringLiteral("retry") })
+            QTest::addRow("%s, %s", qPrintable(change), qPrintable(catchUp)) << change << catchUp;
+    }
+}
+
+// On a full disk a withdrawn or a delivered request leaves memory but stays in the file, where
+// a restart would find it again: once there is room, the next write takes the file along.
+void TestNotificationSchedule::failedWriteIsCaughtUp()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, catchUp);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.json"));
+    const QDateTime now(QDate(2026, 5, 12), QTime(12, 0), berlin);
+    std::vector<Request> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(request(QStringLiteral("R%1").arg(i), QDate(2026, 5, 13), 9, i % 60));
+    // Due at `now` for a delivery, days ahead for a withdrawal.
+    const Request gone = change == QLatin1String("deliver")
+        ? request(QStringLiteral("X"), QDate(2026, 5, 12), 11, 0)
+        : request(QStringLiteral("X"), QDate(2026, 5, 20), 9, 0);
+    std::vector<Request> all = many;
+    all.push_back(gone);
+    QVERIFY(!NotificationSchedule(path).apply({}, all));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(before.size() > 4096);
+
+    NotificationSchedule schedule(path);
+    FileSizeLimit full(4096);
+    QVERIFY(full.isActive());
+    if (change == QLatin1String("deliver"))
+        QVERIFY(schedule.takeDue(now, berlin) == std::vector<Request> { gone });
+    else
+        schedule.remove({ gone.identifier });
+    QVERIFY(byIdentifier(schedule.pending()) == byIdentifier(many));
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(schedule.isFileBehind());
+    // Still no room: it stays behind.
+    QVERIFY(schedule.catchUp());
+    QVERIFY(schedule.isFileBehind());
+    QCOMPARE(fileBytes(path), before);
+
+    full.lift();
+    std::vector<Request> expected = many;
+    if (catchUp == QLatin1String("next add")) {
+        const Request added = request(QStringLiteral("Y"), QDate(2026, 5, 14), 8, 0);
+        QVERIFY(!schedule.add(added));
+        expected.push_back(added);
+    } else if (catchUp == QLatin1String("retry")) {
+        QVERIFY(!schedule.catchUp());
+    } else {
+        QVERIFY(!schedule.apply({}, many));
+    }
+    QVERIFY(!schedule.isFileBehind());
+    QVERIFY(byIdentifier(NotificationSchedule(path).pending()) == byIdentifier(expected));
 }
 
 TOVLI_TEST(TestNotificationSchedule)

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void failedAddIsIgnored();
     void mistypedSystemZoneKeepsRemindersOnTime_data();
     void mistypedSystemZoneKeepsRemindersOnTime();
+    void syncAllRenewsPendingTriggersWhileDeliveryIsHeld_data();
+    void syncAllRenewsPendingTriggersWhileDeliveryIsHeld();
 };
 
 void TestReminderScheduler::categoryHasTheFiveButtonsInOrder()
@@ -454,6 +456,70 @@ void TestReminderScheduler::mistypedSystemZoneKeepsRemindersOnTime()
     QVERIFY(schedule.takeDue(now, Calendar::current().timeZone()).empty());
     QCOMPARE(schedule.pending().size(), tasks.size());
     QCOMPARE(schedule.nextFireTime(Calendar::current().timeZone()), tasks.front().second);
+}
+
+void TestReminderScheduler::syncAllRenewsPendingTriggersWhileDeliveryIsHeld_data()
+{
+    QTest::addColumn<qint64>("reminderOffset"); // seconds from now
+    QTest::addColumn<bool>("completed");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<bool>("expectRequest");
+
+    for (const Status status : { Status::authorized, Status::denied }) {
+        const QByteArray suffix = status == Status::authorized ? ", allowed" : ", not allowed";
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(QByteArray(name + suffix).constData());
+        };
+        const bool allowed = status == Status::authorized;
+        row("ahead, pending") << qint64(3 * 3600) << false << true << status << true;
+        row("ahead, not pending") << qint64(3 * 3600) << false << false << status << allowed;
+        // Passed while nothing could fire it: it stays, to fire once.
+        row("missed, pending") << qint64(-3600) << false << true << status << true;
+        row("missed, not pending") << qint64(-3600) << false << false << status << false;
+        row("completed, ahead, pending") << qint64(3 * 3600) << true << true << status << false;
+        row("completed, missed, pending") << qint64(-3600) << true << true << status << false;
+    }
+}
+
+// A request written while the machine was in another zone (here UTC, two hours behind the
+// user's Berlin summer time) names another minute: the re-sync builds each trigger again in
+// today's zone, and the centre delivers nothing until it has.
+void TestReminderScheduler::syncAllRenewsPendingTriggersWhileDeliveryIsHeld()
+{
+    QFETCH(qint64, reminderOffset);
+    QFETCH(bool, completed);
+    QFETCH(bool, pending);
+    QFETCH(Status, status);
+    QFETCH(bool, expectRequest);
+
+    Fixture f;
+    f.center.setAuthorizationStatus(status);
+    const QDateTime reminderAt = f.clock.currentDateTime().addSecs(reminderOffset).addSecs(25);
+    TaskItem* task = f.addTask(QStringLiteral("开会"), reminderAt, completed);
+    // Another task that qualifies, so that permission is asked whatever the row.
+    f.addTask(QStringLiteral("另一个"), at(13, 9, 0));
+    if (pending) {
+        Request written = pendingNamed(task->idText());
+        const QDateTime utc = reminderAt.toUTC();
+        written.trigger = { utc.date(), utc.time().hour(), utc.time().minute() };
+        f.center.setPending({ written });
+    }
+
+    f.scheduler.syncAll(f.context);
+    QCOMPARE(f.center.deliveryHolds(), 1);
+    f.center.deliverAll();
+    QCOMPARE(f.center.deliveryHolds(), 0);
+
+    const Request* left = f.center.pendingRequest(task->idText());
+    QCOMPARE(bool(left), expectRequest);
+    if (!left)
+        return;
+    const QDateTime wall = reminderAt.toTimeZone(berlin);
+    QCOMPARE(left->trigger,
+        (UserNotificationCenter::Trigger {
+            wall.date(), wall.time().hour(), wall.time().minute() }));
+    QCOMPARE(left->content.title, QStringLiteral("开会"));
 }
 
 TOVLI_TEST(TestReminderScheduler)

@@ -119,6 +119,8 @@ public:
         m_journal << QStringLiteral("reminders synced");
         fake.getPendingRequests(std::move(done));
     }
+    void holdDelivery() override { fake.holdDelivery(); }
+    void releaseDelivery() override { fake.releaseDelivery(); }
 
     FakeUserNotificationCenter fake;
 

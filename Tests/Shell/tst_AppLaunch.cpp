@@ -7,6 +7,7 @@
 #include "SqliteStore.h"
 #include "StoreError.h"
 #include "StoreFailureAlert.h"
+#include "SystemZonePin.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void helpListsTheArgumentsWithoutADisplay();
     void storeHeldByAnotherProcessStopsTheLaunch();
     void launchRollOverIsCountedButNotSaved();
+    void remindersWaitForTheirResync();
 };
 
 void TestAppLaunch::launchRunsItsStepsInOrder_data()
@@ -286,6 +288,41 @@ void TestAppLaunch::launchRollOverIsCountedButNotSaved()
     QCOMPARE(shell.tray->counts(), std::vector<int> { 0 });
     QVERIFY(shell.context->hasChanges());
     QCOMPARE(shell.saves, 0);
+}
+
+// Nothing pending is delivered before the re-sync has brought it in line with the store: at
+// launch, although that re-sync waits for the board's first paint, and after a zone change,
+// whose re-sync builds every trigger again in the new zone.
+void TestAppLaunch::remindersWaitForTheirResync()
+{
+    const SystemZonePin utc("UTC");
+    const QDateTime now(QDate(2026, 6, 10), QTime(8, 0), QTimeZone::utc());
+    ManualClock clock(now);
+    ShellFixture shell;
+    FakeUserNotificationCenter& centre = shell.notifications.fake;
+    auto* task = shell.store->insert(std::make_unique<TaskItem>(QStringLiteral("开会"), 1));
+    task->setReminderAt(now.addSecs(3 * 3600));
+    shell.store->save();
+    const auto trigger = [&] {
+        const UserNotificationCenter::Request* request = centre.pendingRequest(task->idText());
+        return request ? std::optional(request->trigger) : std::nullopt;
+    };
+
+    shell.launch();
+    QCOMPARE(centre.deliveryHolds(), 1);
+    QTRY_VERIFY(!shell.delegate->waitingForFirstPaint());
+    QCOMPARE(centre.deliveryHolds(), 1); // the re-sync's answers are still on their way
+    centre.deliverAll();
+    QCOMPARE(centre.deliveryHolds(), 0);
+    QCOMPARE(trigger(), std::optional(UserNotificationCenter::Trigger { now.date(), 11, 0 }));
+
+    const SystemZonePin shanghai("Asia/Shanghai");
+    Q_EMIT shell.notifications.timeZoneChanged();
+    // Held from inside the signal, before the centre looks at what is due.
+    QCOMPARE(centre.deliveryHolds(), 1);
+    centre.deliverAll();
+    QCOMPARE(centre.deliveryHolds(), 0);
+    QCOMPARE(trigger(), std::optional(UserNotificationCenter::Trigger { now.date(), 19, 0 }));
 }
 
 TOVLI_TEST(TestAppLaunch)

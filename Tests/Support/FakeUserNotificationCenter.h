@@ -21,6 +21,8 @@ public:
     void add(const Request& request, AddHandler done) override;
     void removePendingRequests(const QStringList& identifiers) override;
     void getPendingRequests(PendingHandler done) override;
+    void holdDelivery() override { ++m_deliveryHolds; }
+    void releaseDelivery() override { --m_deliveryHolds; }
 
     // Script.
     void setAuthorizationStatus(AuthorizationStatus status) { m_status = status; }
@@ -47,6 +49,8 @@ public:
     const Request* pendingRequest(const QString& identifier) const;
     int authorizationRequests() const { return m_authorizationRequests; }
     int addCalls() const { return m_addCalls; }
+    // Holds not yet released; below zero when more were released than taken.
+    int deliveryHolds() const { return m_deliveryHolds; }
     const std::vector<QStringList>& removals() const { return m_removals; }
 
 private:
@@ -60,4 +64,5 @@ private:
     std::deque<std::function<void()>> m_answers;
     int m_authorizationRequests = 0;
     int m_addCalls = 0;
+    int m_deliveryHolds = 0;
 };

@@ -38,9 +38,14 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(
         &m_timer, &WallClockTimer::clockChanged, this, &FreedesktopNotificationCenter::checkDue);
     connect(
         &m_timeEvents, &SystemTimeEvents::resumed, this, &FreedesktopNotificationCenter::checkDue);
-    connect(&m_timeEvents, &SystemTimeEvents::timeZoneChanged, this, [this] {
-        m_zone = Calendar::current().timeZone();
-        checkDue();
+    connect(&m_timeEvents, &SystemTimeEvents::timeZoneChanged, this,
+        &FreedesktopNotificationCenter::systemTimeZoneChanged);
+    m_writeRetry.setSingleShot(true);
+    m_writeRetry.setInterval(writeRetryMs);
+    connect(&m_writeRetry, &QTimer::timeout, this, [this] {
+        if (const auto error = m_schedule.catchUp())
+            qCWarning(lcNotify) << "still cannot write pending notifications:" << *error;
+        retryWriteIfBehind();
     });
 
     connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -63,7 +68,11 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(
     later([this] { checkDue(); });
 }
 
-FreedesktopNotificationCenter::~FreedesktopNotificationCenter() = default;
+FreedesktopNotificationCenter::~FreedesktopNotificationCenter()
+{
+    // A last attempt, so that a restart does not bring back what was withdrawn or shown.
+    m_schedule.catchUp();
+}
 
 QString FreedesktopNotificationCenter::defaultStorePath()
 {
@@ -106,6 +115,7 @@ void FreedesktopNotificationCenter::requestAuthorization(AuthorizationHandler do
 void FreedesktopNotificationCenter::add(const Request& request, AddHandler done)
 {
     const std::optional<QString> error = m_schedule.add(request);
+    retryWriteIfBehind();
     later([done = std::move(done), error] {
         if (done)
             done(error);
@@ -116,25 +126,39 @@ void FreedesktopNotificationCenter::add(const Request& request, AddHandler done)
 
 void FreedesktopNotificationCenter::showDue()
 {
-    for (const Request& request : m_schedule.takeDue(Clock::now(), m_zone))
+    if (m_deliveryHolds > 0)
+        return;
+    const std::vector<Request> due = m_schedule.takeDue(Clock::now(), m_zone);
+    retryWriteIfBehind();
+    for (const Request& request : due)
         show(request);
+}
+
+void FreedesktopNotificationCenter::retryWriteIfBehind()
+{
+    if (!m_schedule.isFileBehind())
+        m_writeRetry.stop();
+    else if (!m_writeRetry.isActive())
+        m_writeRetry.start();
 }
 
 void FreedesktopNotificationCenter::removePendingRequests(const QStringList& identifiers)
 {
-    // A request whose minute has begun counts as delivered, as it would have been while we
-    // were not running: the launch re-sync removes the requests of passed reminders.
+    // A request whose minute has begun counts as delivered, as it would have been had its
+    // wake-up come a moment sooner.
     showDue();
     m_schedule.remove(identifiers);
+    retryWriteIfBehind();
     checkDue();
 }
 
 void FreedesktopNotificationCenter::updatePendingRequests(
     const QStringList& removed, const std::vector<Request>& requests, AddHandler done)
 {
-    // As the single calls would: what is due fires before anything is removed.
-    showDue();
+    // A re-sync says what should be pending: a request it withdraws or replaces does not
+    // fire first. What is due among the rest fires after it.
     const std::optional<QString> error = m_schedule.apply(removed, requests);
+    retryWriteIfBehind();
     later([done = std::move(done), error] {
         if (done)
             done(error);
@@ -147,8 +171,31 @@ void FreedesktopNotificationCenter::getPendingRequests(PendingHandler done)
     later([this, done = std::move(done)] { done(m_schedule.pending()); });
 }
 
+void FreedesktopNotificationCenter::holdDelivery()
+{
+    ++m_deliveryHolds;
+}
+
+void FreedesktopNotificationCenter::releaseDelivery()
+{
+    if (m_deliveryHolds > 0 && --m_deliveryHolds == 0)
+        checkDue();
+}
+
+void FreedesktopNotificationCenter::systemTimeZoneChanged()
+{
+    m_zone = Calendar::current().timeZone();
+    Q_EMIT timeZoneChanged();
+    checkDue();
+}
+
 void FreedesktopNotificationCenter::checkDue()
 {
+    if (m_deliveryHolds > 0) {
+        // The release checks again; a wake-up meanwhile would find nothing to do.
+        m_timer.stop();
+        return;
+    }
     showDue();
     if (const auto next = m_schedule.nextFireTime(m_zone))
         m_timer.start(*next);

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QHash>
+#include <QTimer>
 
 #include <memory>
 
@@ -29,7 +30,8 @@ public:
     static inline const QString iconName = QStringLiteral(TOVLI_BUNDLE_ID);
 
     // `storePath`: the file of pending requests (empty: defaultStorePath()). Register the
-    // categories in the same event-loop turn: requests already due fire on the next one.
+    // categories in the same event-loop turn: requests already due fire on the next one,
+    // unless delivery is held by then (an owner that re-syncs them first holds it).
     explicit FreedesktopNotificationCenter(
         QDBusConnection sessionBus = QDBusConnection::sessionBus(), QString storePath = {},
         QObject* parent = nullptr);
@@ -47,12 +49,21 @@ public:
     // One write of the pending file for the whole batch.
     void updatePendingRequests(
         const QStringList& removed, const std::vector<Request>& requests, AddHandler done) override;
+    void holdDelivery() override;
+    void releaseDelivery() override;
 
     const NotificationSchedule& schedule() const { return m_schedule; }
 
     // Fires what is due and sets the wake-up for the next request. Runs by itself on the
-    // wall clock, after resume and after clock or zone changes.
+    // wall clock, after resume and after clock or zone changes; does nothing while delivery
+    // is held.
     void checkDue();
+    // The machine's zone changed (SystemTimeEvents tells it): the zone is read again, the
+    // owner hears of it (timeZoneChanged()), and then what is due is checked.
+    void systemTimeZoneChanged();
+
+    // How long a pending file that could not be written waits for the next attempt.
+    static constexpr int writeRetryMs = 5000;
 
 private Q_SLOTS:
     void onActionInvoked(const QDBusMessage& message);
@@ -67,6 +78,8 @@ private:
     void show(const Request& request);
     void showDue();
     void later(std::function<void()> work);
+    // After every change of the schedule: a file left behind is written again later.
+    void retryWriteIfBehind();
 
     QDBusConnection m_bus;
     // The machine's zone, looked up once and again only when it changes: asking the system
@@ -75,6 +88,8 @@ private:
     NotificationSchedule m_schedule;
     std::vector<Category> m_categories;
     WallClockTimer m_timer;
+    QTimer m_writeRetry;
+    int m_deliveryHolds = 0;
     SystemTimeEvents m_timeEvents;
     QDBusServiceWatcher m_ownerWatcher;
     QString m_owner; // unique bus name of the notification server

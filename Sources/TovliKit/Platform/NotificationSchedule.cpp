@@ -126,7 +126,24 @@ std::optional<QString> NotificationSchedule::write(const std::vector<Request>& r
     if (!file.commit())
         return file.errorString();
     m_fileHasDuplicates = false;
+    m_fileBehind = false;
     return std::nullopt;
+}
+
+std::optional<QString> NotificationSchedule::writePending()
+{
+    if (auto error = write(m_pending)) {
+        m_fileBehind = true;
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> NotificationSchedule::catchUp()
+{
+    if (!m_fileBehind)
+        return std::nullopt;
+    return writePending();
 }
 
 std::optional<QString> NotificationSchedule::add(const Request& request)
@@ -158,8 +175,8 @@ std::optional<QString> NotificationSchedule::apply(
         next.push_back(request);
     }
     // Duplicates read from the file are dropped from it by the first batch, even one that
-    // changes nothing else.
-    bool changed = m_fileHasDuplicates || next.size() != m_pending.size();
+    // changes nothing else; so are requests that a failed write left in it.
+    bool changed = m_fileHasDuplicates || m_fileBehind || next.size() != m_pending.size();
     for (const Request& request : requests) {
         const auto same = at.constFind(request.identifier);
         if (same == at.constEnd()) {
@@ -187,7 +204,7 @@ void NotificationSchedule::remove(const QStringList& identifiers)
     if (gone == m_pending.end())
         return;
     m_pending.erase(gone, m_pending.end());
-    if (auto error = write(m_pending))
+    if (auto error = writePending())
         qCWarning(lcSchedule) << "cannot write pending notifications:" << *error;
 }
 
@@ -220,7 +237,7 @@ std::vector<NotificationSchedule::Request> NotificationSchedule::takeDue(
     }
     m_pending = std::move(rest);
     // Written before delivery: a crash while showing them must not show them twice.
-    if (auto error = write(m_pending))
+    if (auto error = writePending())
         qCWarning(lcSchedule) << "cannot write pending notifications:" << *error;
     return due;
 }

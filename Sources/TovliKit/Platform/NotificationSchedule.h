@@ -26,6 +26,7 @@ public:
     // Adds or replaces by identifier and writes the file; on a write failure nothing
     // changes and the reason is returned.
     std::optional<QString> add(const Request& request);
+    // Removes them at once, written or not: see isFileBehind().
     void remove(const QStringList& identifiers);
     // Removes the requests named in `removed`, then adds or replaces each of `requests`, and
     // writes the file once, whatever their number. On a write failure nothing changes and
@@ -33,8 +34,16 @@ public:
     std::optional<QString> apply(const QStringList& removed, const std::vector<Request>& requests);
 
     // Takes out the requests whose minute has begun in `zone` at `now`, soonest first, and
-    // writes the file, so that each fires once.
+    // writes the file, so that each fires once. They are taken out even when the write
+    // fails: see isFileBehind().
     std::vector<Request> takeDue(const QDateTime& now, const QTimeZone& zone);
+
+    // A removal or a delivery could not be written (a full disk): the file still holds
+    // requests that are gone, and a restart would bring them back. Every later write, of a
+    // change or of catchUp(), takes the file to what is pending.
+    bool isFileBehind() const { return m_fileBehind; }
+    // Writes what is pending when the file is behind; the reason when that fails again.
+    std::optional<QString> catchUp();
     // When the soonest pending request fires in `zone`.
     std::optional<QDateTime> nextFireTime(const QTimeZone& zone) const;
 
@@ -49,10 +58,13 @@ public:
 private:
     void load();
     std::optional<QString> write(const std::vector<Request>& requests);
+    // Writes m_pending itself; a failure leaves the file behind.
+    std::optional<QString> writePending();
 
     QString m_filePath;
     std::vector<Request> m_pending;
     int m_writes = 0;
     // The file names an identifier more than once; the next write leaves one.
     bool m_fileHasDuplicates = false;
+    bool m_fileBehind = false;
 };

@@ -1,13 +1,11 @@
 #include "SystemTimeEvents.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
-namespace {
-const QString zoneFile = QStringLiteral("/etc/localtime");
-}
-
-SystemTimeEvents::SystemTimeEvents(QDBusConnection systemBus, QObject* parent)
+SystemTimeEvents::SystemTimeEvents(QDBusConnection systemBus, QString zoneLink, QObject* parent)
     : QObject(parent)
+    , m_zoneLink(std::move(zoneLink))
 {
     if (systemBus.isConnected()) {
         // Naming the service makes Qt deliver only what its current owner sends.
@@ -20,18 +18,47 @@ SystemTimeEvents::SystemTimeEvents(QDBusConnection systemBus, QObject* parent)
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
             this, SLOT(onTimedatePropertiesChanged(QString, QVariantMap, QStringList)));
     }
-    connect(&m_zoneWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
-        // Setting a zone replaces the link, which ends the watch on the old one.
-        watchZoneFile();
-        Q_EMIT timeZoneChanged();
-    });
-    watchZoneFile();
+    // A watch on the link follows it to the zone file, which setting another zone leaves
+    // alone: the link is replaced in its folder. The folder's watch sees that; the file's own
+    // sees a zone file rewritten in place.
+    connect(
+        &m_zoneWatcher, &QFileSystemWatcher::fileChanged, this, &SystemTimeEvents::checkZoneLink);
+    connect(&m_zoneWatcher, &QFileSystemWatcher::directoryChanged, this,
+        &SystemTimeEvents::checkZoneLink);
+    m_zoneLinkState = zoneLinkState();
+    watchZoneLink();
 }
 
-void SystemTimeEvents::watchZoneFile()
+void SystemTimeEvents::watchZoneLink()
 {
-    if (QFileInfo::exists(zoneFile) && !m_zoneWatcher.files().contains(zoneFile))
-        m_zoneWatcher.addPath(zoneFile);
+    const QString folder = QFileInfo(m_zoneLink).absolutePath();
+    if (QFileInfo::exists(folder) && !m_zoneWatcher.directories().contains(folder))
+        m_zoneWatcher.addPath(folder);
+    // A replaced file ends the watch on the old one.
+    if (QFileInfo::exists(m_zoneLink) && !m_zoneWatcher.files().contains(m_zoneLink))
+        m_zoneWatcher.addPath(m_zoneLink);
+}
+
+void SystemTimeEvents::checkZoneLink()
+{
+    watchZoneLink();
+    // Other files of the folder change too; only a change of the zone counts.
+    const QString state = zoneLinkState();
+    if (state == m_zoneLinkState)
+        return;
+    m_zoneLinkState = state;
+    Q_EMIT timeZoneChanged();
+}
+
+QString SystemTimeEvents::zoneLinkState() const
+{
+    const QFileInfo link(m_zoneLink);
+    if (!link.exists() && !link.isSymLink())
+        return {};
+    // Where the link points, and the state of the file it ends at.
+    return link.symLinkTarget() + QLatin1Char('\n') + link.canonicalFilePath() + QLatin1Char('\n')
+        + QString::number(link.size()) + QLatin1Char('\n')
+        + QString::number(link.lastModified().toMSecsSinceEpoch());
 }
 
 void SystemTimeEvents::onPrepareForSleep(bool goingToSleep)
@@ -45,6 +72,9 @@ void SystemTimeEvents::onTimedatePropertiesChanged(
 {
     if (interface == QLatin1String("org.freedesktop.timedate1")
         && (changed.contains(QStringLiteral("Timezone"))
-            || invalidated.contains(QStringLiteral("Timezone"))))
+            || invalidated.contains(QStringLiteral("Timezone")))) {
+        // timedated has replaced the link by now: its watch has nothing more to say.
+        m_zoneLinkState = zoneLinkState();
         Q_EMIT timeZoneChanged();
+    }
 }

@@ -92,6 +92,17 @@ public:
     virtual void updatePendingRequests(
         const QStringList& removed, const std::vector<Request>& requests, AddHandler done);
 
+    // A centre that delivers due requests by itself delivers none while delivery is held. The
+    // requests' owner holds it while it brings them in line with its own records (at launch,
+    // after a zone change), so that nothing fires from a request it is about to replace or
+    // withdraw. Holds nest; the last release delivers what is due by then.
+    virtual void holdDelivery() { }
+    virtual void releaseDelivery() { }
+
 Q_SIGNALS:
     void responseReceived(const UserNotificationCenter::Response& response);
+    // The zone that triggers are read in changed: each pending trigger is a minute of the old
+    // zone's clock. Sent before the centre looks at what is due, so that an owner that renews
+    // its requests can hold delivery from inside this signal.
+    void timeZoneChanged();
 };

@@ -152,10 +152,13 @@ void ReminderScheduler::removeNow(const QString& id)
 // not, and the two answers it waits for.
 struct ReminderScheduler::Resync {
     std::vector<Step> steps;
+    // Open tasks whose reminder passed while nothing could fire it.
+    std::vector<Step> missed;
     // Removals carry a token too: a sync or delete of the task meanwhile has the last word.
     std::vector<Step> removals;
     std::optional<bool> allowed;
     std::optional<QStringList> stale;
+    QSet<QString> pending;
 };
 
 void ReminderScheduler::syncAll(ModelContext& context)
@@ -167,6 +170,10 @@ void ReminderScheduler::syncAll(ModelContext& context)
         // Without the stored tasks we cannot tell stale requests from live ones: keep them all.
         return;
     }
+
+    // Nothing fires until every request is in line with its task: a stale one would show, and
+    // a trigger of another zone would fire at the wrong minute. Released in finishResync().
+    m_center.holdDelivery();
 
     // The same rule as sync(), with the clock read once.
     auto resync = std::make_shared<Resync>();
@@ -183,7 +190,7 @@ void ReminderScheduler::syncAll(ModelContext& context)
         step.token = ++m_nextToken;
         step.id = task->idText();
         m_newestStep[step.id] = step.token;
-        if (task->completed() || *reminderAt <= now) {
+        if (task->completed()) {
             resync->removals.push_back(std::move(step));
             continue;
         }
@@ -191,7 +198,7 @@ void ReminderScheduler::syncAll(ModelContext& context)
         if (const TaskCategory* list = task->category())
             step.listName = list->name();
         step.reminderAt = *reminderAt;
-        resync->steps.push_back(std::move(step));
+        (*reminderAt <= now ? resync->missed : resync->steps).push_back(std::move(step));
     }
 
     QPointer<ReminderScheduler> self(this);
@@ -201,6 +208,7 @@ void ReminderScheduler::syncAll(ModelContext& context)
             return;
         QStringList stale;
         for (const auto& request : pending) {
+            resync->pending.insert(request.identifier);
             // A request is a stored task's only under that task's own id text.
             const std::optional<QUuid> id = parseTaskId(request.identifier);
             if (id
@@ -237,19 +245,32 @@ void ReminderScheduler::finishResync(const Resync& resync)
     }
     removed += *resync.stale;
     std::vector<UserNotificationCenter::Request> requests;
+    // Every trigger is built again from the task's reminder in today's zone: one written in
+    // another zone names another minute.
     const Calendar calendar = m_calendar();
+    for (const Step& step : resync.missed) {
+        if (!isCurrent(step))
+            continue;
+        // Still pending, so never shown: it fires once, when delivery resumes.
+        if (resync.pending.contains(step.id))
+            requests.push_back(request(step, calendar));
+        else
+            removed.append(step.id);
+        finish(step);
+    }
     for (const Step& step : resync.steps) {
         if (!isCurrent(step))
             continue;
-        // Without permission nothing is added, and a request already pending stays.
-        if (*resync.allowed)
+        // Without permission nothing new is added; a request already pending stays, at the
+        // minute its task names.
+        if (*resync.allowed || resync.pending.contains(step.id))
             requests.push_back(request(step, calendar));
         finish(step);
     }
-    if (removed.isEmpty() && requests.empty())
-        return;
     // A failed add is not retried: the next sync of the task schedules it again.
-    m_center.updatePendingRequests(removed, requests, [](const std::optional<QString>&) {});
+    if (!removed.isEmpty() || !requests.empty())
+        m_center.updatePendingRequests(removed, requests, [](const std::optional<QString>&) {});
+    m_center.releaseDelivery();
 }
 
 void ReminderScheduler::cancel(const QUuid& taskId)

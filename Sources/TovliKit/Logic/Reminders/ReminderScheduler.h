@@ -48,7 +48,9 @@ public:
     void sync(const TaskItem& task) override;
     // Syncs every task with a reminder time, then removes requests no stored task names. The
     // whole pass reaches the centre as one change, once permission and the pending list are
-    // known.
+    // known; the centre delivers nothing meanwhile. Every trigger is built again in the
+    // current zone, and a request of an open task whose reminder passed while it was pending
+    // fires once.
     void syncAll(ModelContext& context);
     void cancel(const QUuid& taskId);
     // The board's delete path: the request goes, and no waiting step may bring it back.
