@@ -2,6 +2,7 @@
 #include "ManualClock.h"
 #include "ModelContext.h"
 #include "StoreError.h"
+#include "SystemZonePin.h"
 #include "TaskCategory.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void fetchReturnsTheSameObjects();
     void changesAreTrackedAndCoalesced();
     void failingSaveKeepsChanges();
+    void clockTimesKeepTheirInstantWhenTheZoneChanges_data();
+    void clockTimesKeepTheirInstantWhenTheZoneChanges();
 };
 
 void TestTaskRecords::newTaskDefaults()
@@ -311,6 +314,47 @@ void TestTaskRecords::failingSaveKeepsChanges()
     fail = false;
     context.save();
     QVERIFY(!context.hasChanges());
+}
+
+void TestTaskRecords::clockTimesKeepTheirInstantWhenTheZoneChanges_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addRow("UTC to Shanghai") << QByteArray("UTC") << QByteArray("Asia/Shanghai");
+    QTest::addRow("Shanghai to New York")
+        << QByteArray("Asia/Shanghai") << QByteArray("America/New_York");
+    QTest::addRow("across the date line")
+        << QByteArray("Pacific/Kiritimati") << QByteArray("Pacific/Pago_Pago");
+    QTest::addRow("POSIX rule to UTC") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3")
+                                       << QByteArray("UTC");
+}
+
+// What the program stamps or plans from "now" (a new task's dates, a snooze ten minutes
+// ahead) is a moment: a change of the system's zone while it runs must not move it.
+void TestTaskRecords::clockTimesKeepTheirInstantWhenTheZoneChanges()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+
+    for (const bool fake : { false, true }) {
+        std::optional<SystemZonePin> zone(std::in_place, from);
+        // A stand-in that reads the clock as the system does, in local time.
+        std::optional<ManualClock> clock;
+        if (fake)
+            clock.emplace(QDateTime::currentDateTime());
+        const QDateTime now = Clock::now();
+        const qint64 nowMs = now.toMSecsSinceEpoch();
+        TaskItem task(QStringLiteral("t"), 0);
+        task.setReminderAt(Clock::now().addSecs(600));
+        task.setCompleted(true, Clock::now());
+
+        zone.emplace(to);
+        QCOMPARE(now.toMSecsSinceEpoch(), nowMs);
+        QCOMPARE(task.createdAt().toMSecsSinceEpoch(), nowMs);
+        QCOMPARE(task.updatedAt().toMSecsSinceEpoch(), nowMs);
+        QCOMPARE(task.completedAt()->toMSecsSinceEpoch(), nowMs);
+        QCOMPARE(task.reminderAt()->toMSecsSinceEpoch(), nowMs + 600'000);
+    }
 }
 
 TOVLI_TEST(TestTaskRecords)

@@ -12,12 +12,15 @@ Clock::~Clock()
 
 QDateTime Clock::currentDateTime() const
 {
-    return QDateTime::currentDateTime();
+    return QDateTime::currentDateTimeUtc();
 }
 
 QDateTime Clock::now()
 {
-    return installedClock ? installedClock->currentDateTime() : QDateTime::currentDateTime();
+    // In UTC: a local-time value keeps its wall-clock reading when the zone changes and so
+    // moves in time, and a snooze or stamp taken from it would move with it.
+    return (installedClock ? installedClock->currentDateTime() : QDateTime::currentDateTimeUtc())
+        .toUTC();
 }
 
 void Clock::install(const Clock* clock)

@@ -15,7 +15,7 @@ public:
     // The time this clock reads; the base class reads the system clock.
     virtual QDateTime currentDateTime() const;
 
-    // The current time through the installed clock.
+    // The current time through the installed clock, as a UTC instant.
     static QDateTime now();
 
     // Installs a clock for the whole process (not owned); nullptr returns to the system clock.
