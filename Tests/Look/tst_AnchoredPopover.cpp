@@ -204,10 +204,10 @@ void TestAnchoredPopover::placedAgainWhenItsSizeChanges_data()
     const int bottom = Qt::BottomEdge;
     QTest::newRow("grows above its control, a calendar's sixth week")
         << QPoint(200, -60) << top << QSize(240, 200) << QSize(240, 232) << true;
-    QTest::newRow("shrinks above its control") << QPoint(200, -60) << top << QSize(240, 232)
-                                               << QSize(240, 168) << false;
-    QTest::newRow("grows below its control") << QPoint(200, 8) << bottom << QSize(240, 120)
-                                             << QSize(240, 220) << false;
+    QTest::newRow("shrinks above its control")
+        << QPoint(200, -60) << top << QSize(240, 232) << QSize(240, 168) << false;
+    QTest::newRow("grows below its control")
+        << QPoint(200, 8) << bottom << QSize(240, 120) << QSize(240, 220) << false;
     QTest::newRow("grows wider at the screen's right edge")
         << QPoint(-40, -60) << top << QSize(120, 150) << QSize(360, 150) << true;
     QTest::newRow("grows past the room below: goes above")

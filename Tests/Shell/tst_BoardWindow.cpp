@@ -216,8 +216,7 @@ void TestBoardWindow::opensInsideTheScreen()
     const QRect wanted = saved.isValid() ? saved : QRect(QPoint(), BoardWindow::contentSize);
     const QSize wantedFrame = wanted.size() + decorationSize;
     // Shrunk only where the screen is smaller, and never below the minimum.
-    const QSize expectedFrame(
-        qMax(minimum.width(), qMin(wantedFrame.width(), area.width())),
+    const QSize expectedFrame(qMax(minimum.width(), qMin(wantedFrame.width(), area.width())),
         qMax(minimum.height(), qMin(wantedFrame.height(), area.height())));
     const auto describe = [&] {
         const QRect frame = window->frameGeometry();

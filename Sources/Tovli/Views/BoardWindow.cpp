@@ -66,8 +66,8 @@ void BoardWindow::fitToScreen()
     QList<QRect> screenAreas;
     for (const QScreen* screen : screens)
         screenAreas.append(screen->geometry());
-    const qsizetype index = WindowFrameFit::screenFor(frame, screenAreas,
-        qMax(qsizetype(0), screens.indexOf(QGuiApplication::primaryScreen())));
+    const qsizetype index = WindowFrameFit::screenFor(
+        frame, screenAreas, qMax(qsizetype(0), screens.indexOf(QGuiApplication::primaryScreen())));
     const QSize decorationSize(
         decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
     const QRect fitted = WindowFrameFit::fitted(
@@ -85,8 +85,7 @@ void BoardWindow::fitOnceDecorated(bool reported)
     // A window manager frames the window once it is mapped, and tells where the frame went
     // in a move of its own, which may come after the decoration is known. Without a window
     // manager there is no decoration, and the fit made before the window was shown stands.
-    if (!m_fitPending || !isVisible() || !windowHandle()
-        || windowHandle()->frameMargins().isNull())
+    if (!m_fitPending || !isVisible() || !windowHandle() || windowHandle()->frameMargins().isNull())
         return;
     fitToScreen();
     if (reported)

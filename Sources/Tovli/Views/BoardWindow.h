@@ -19,7 +19,7 @@ public:
     static constexpr int frameSaveDelayMs = 500;
 
     // Takes `content` as its whole content. `debugFrame`: placed 40 pixels in from the top-left
-    // of the available screen area, and nothing saved.
+    // of the available screen area (nearer, on a screen too small for that), and nothing saved.
     BoardWindow(QWidget* content, bool debugFrame, QWidget* parent = nullptr);
 
     // Restores the saved frame or centres the window, then fits it to the screen it opens on

@@ -26,10 +26,10 @@ QRect fitted(const QRect& frame, const QSize& minimum, const QRect& available)
 {
     if (available.isEmpty())
         return frame;
-    const Span x = fittedSpan({ frame.x(), frame.width() }, minimum.width(),
-        { available.x(), available.width() });
-    const Span y = fittedSpan({ frame.y(), frame.height() }, minimum.height(),
-        { available.y(), available.height() });
+    const Span x = fittedSpan(
+        { frame.x(), frame.width() }, minimum.width(), { available.x(), available.width() });
+    const Span y = fittedSpan(
+        { frame.y(), frame.height() }, minimum.height(), { available.y(), available.height() });
     return { x.start, y.start, x.length, y.length };
 }
 
