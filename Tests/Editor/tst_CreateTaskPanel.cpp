@@ -59,6 +59,8 @@ private Q_SLOTS:
     void openListPopoverFollowsTheLists();
     void keyboardComesBackAfterAPopover_data();
     void keyboardComesBackAfterAPopover();
+    void calendarStaysBesideItsChipAcrossMonths_data();
+    void calendarStaysBesideItsChipAcrossMonths();
 };
 
 void TestCreateTaskPanel::closedCardIgnoresSaveAndEscape()
@@ -308,6 +310,64 @@ void TestCreateTaskPanel::keyboardComesBackAfterAPopover()
     } else {
         QCOMPARE(p.created, QStringList { QStringLiteral("buy milk") });
     }
+}
+
+void TestCreateTaskPanel::calendarStaysBesideItsChipAcrossMonths_data()
+{
+    QTest::addColumn<QDate>("chosen");
+    QTest::addColumn<int>("months");
+    // Weeks from Monday: January 2027 takes five rows, May six, February four.
+    QTest::newRow("January to May 2027, a sixth week") << QDate(2027, 1, 15) << 4;
+    QTest::newRow("May to February 2027, four weeks") << QDate(2027, 5, 10) << -3;
+    QTest::newRow("February to March 2027, a fifth week") << QDate(2027, 2, 10) << 1;
+}
+
+void TestCreateTaskPanel::calendarStaysBesideItsChipAcrossMonths()
+{
+    QFETCH(QDate, chosen);
+    QFETCH(int, months);
+    ShownPanel p;
+    QVERIFY(p.ready());
+    CreateTaskCard* card = p.panel->card();
+    CreateTaskPanelModel* model = p.panel->model();
+    model->openPanel();
+    QTRY_VERIFY(!p.panel->isMorphing());
+    model->pickDay(PanelHost::at(chosen.year(), chosen.month(), chosen.day(), 0, 0));
+    QTest::mouseClick(card->calendarChip(), Qt::LeftButton);
+    AnchoredPopover* popover = card->datePopover();
+    QVERIFY(popover->isVisible());
+    auto* picker = qobject_cast<CalendarGridPicker*>(popover->content());
+    QVERIFY(picker);
+    const auto globalRect = [](const QWidget* widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    const int m = PanelStyle::shadowMargin;
+    // How far the calendar's card stands off its chip, on whichever side it opened.
+    const auto standOff = [&] {
+        const QRect chip = globalRect(card->calendarChip());
+        const QRect shown = popover->geometry().adjusted(m, m, -m, -m);
+        return shown.bottom() < chip.top() ? chip.top() - shown.bottom()
+                                           : shown.top() - chip.bottom();
+    };
+    const int standOffBefore = standOff();
+    const int weeksBefore = int(picker->cells().size()) / 7;
+    const int heightBefore = popover->height();
+    for (int step = 0; step < qAbs(months); ++step)
+        QTest::mouseClick(
+            picker, Qt::LeftButton, {}, picker->monthButtonRect(months > 0 ? 1 : -1).center());
+    QCOMPARE(picker->monthStart(), QDate(chosen.year(), chosen.month(), 1).addMonths(months));
+    QVERIFY(int(picker->cells().size()) / 7 != weeksBefore);
+    QTRY_VERIFY(popover->height() != heightBefore);
+
+    // The day row, "今天 / 明天 / ⋯", stays in sight beside the calendar, as far off as before.
+    const QRect dayRow = globalRect(card->todayChip())
+                             .united(globalRect(card->tomorrowChip()))
+                             .united(globalRect(card->calendarChip()));
+    QTRY_VERIFY(!popover->geometry().adjusted(m, m, -m, -m).intersects(dayRow));
+    QCOMPARE(standOff(), standOffBefore);
+    QVERIFY(AnchoredPopover::availableArea(card->calendarChip()).contains(popover->geometry()));
+    const bool above = popover->geometry().bottom() - m < dayRow.top();
+    QCOMPARE(above, !popover->isFlipped());
 }
 
 TOVLI_TEST(TestCreateTaskPanel)

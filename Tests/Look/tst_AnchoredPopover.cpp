@@ -23,6 +23,8 @@ private Q_SLOTS:
     void compositorIsAskedOfTheXServer();
     void keptInsideTheAvailableArea_data();
     void keptInsideTheAvailableArea();
+    void placedAgainWhenItsSizeChanges_data();
+    void placedAgainWhenItsSizeChanges();
 };
 
 void TestAnchoredPopover::cleanup()
@@ -187,6 +189,78 @@ void TestAnchoredPopover::keptInsideTheAvailableArea()
     QVERIFY(!card.intersects(controlRect));
     const bool below = card.top() > controlRect.bottom();
     QCOMPARE(below, (preferred == Qt::BottomEdge) != popover.isFlipped());
+}
+
+void TestAnchoredPopover::placedAgainWhenItsSizeChanges_data()
+{
+    QTest::addColumn<QPoint>("controlAt");
+    QTest::addColumn<int>("preferred");
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<bool>("adjusted"); // the host asks for the new size, else the layout does
+    // In a window against the screen's right edge; negative offsets count from the window's
+    // right or bottom edge.
+    const int top = Qt::TopEdge;
+    const int bottom = Qt::BottomEdge;
+    QTest::newRow("grows above its control, a calendar's sixth week")
+        << QPoint(200, -60) << top << QSize(240, 200) << QSize(240, 232) << true;
+    QTest::newRow("shrinks above its control")
+        << QPoint(200, -60) << top << QSize(240, 232) << QSize(240, 168) << false;
+    QTest::newRow("grows below its control")
+        << QPoint(200, 8) << bottom << QSize(240, 120) << QSize(240, 220) << false;
+    QTest::newRow("grows wider at the screen's right edge")
+        << QPoint(-40, -60) << top << QSize(120, 150) << QSize(360, 150) << true;
+    QTest::newRow("grows past the room below: goes above")
+        << QPoint(-120, -150) << bottom << QSize(200, 60) << QSize(200, 260) << false;
+}
+
+void TestAnchoredPopover::placedAgainWhenItsSizeChanges()
+{
+    QFETCH(QPoint, controlAt);
+    QFETCH(int, preferred);
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(bool, adjusted);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect screenArea = screen->availableGeometry();
+    QWidget host;
+    host.resize(qMin(560, screenArea.width()), qMin(440, screenArea.height()));
+    host.move(screenArea.right() + 1 - host.width(), screenArea.bottom() + 1 - host.height());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto* control = new QWidget(&host);
+    control->resize(32, 24);
+    control->move(controlAt.x() < 0 ? host.width() + controlAt.x() : controlAt.x(),
+        controlAt.y() < 0 ? host.height() + controlAt.y() : controlAt.y());
+    control->show();
+    const auto opened = [&](AnchoredPopover& popover, QSize size) {
+        popover.setPreferredEdge(Qt::Edge(preferred));
+        auto* content = new QWidget;
+        content->setFixedSize(size);
+        popover.setContent(content);
+        popover.popUp(control);
+        return content;
+    };
+    AnchoredPopover popover(control);
+    QWidget* content = opened(popover, from);
+    QVERIFY(popover.isVisible());
+    content->setFixedSize(to);
+    if (adjusted)
+        popover.adjustSize();
+    const int m = PanelStyle::shadowMargin;
+    QTRY_COMPARE(popover.size(), to + QSize(2 * m, 2 * m));
+
+    // Where a popover of the new size opens from the same control.
+    AnchoredPopover fresh(control);
+    opened(fresh, to);
+    const QRect expected = fresh.geometry();
+    fresh.hide();
+    QTRY_COMPARE(popover.geometry(), expected);
+    QCOMPARE(popover.isFlipped(), fresh.isFlipped());
+    const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    QVERIFY(!popover.geometry().adjusted(m, m, -m, -m).intersects(controlRect));
+    QVERIFY(AnchoredPopover::availableArea(control).contains(popover.geometry()));
 }
 
 TOVLI_TEST(TestAnchoredPopover)

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void windowShownIsPostedAfterEveryShow();
     void frameIsSavedOnHideAndRestored();
     void debugFrameSavesNoFrame();
+    void opensInsideTheScreen_data();
+    void opensInsideTheScreen();
     void minimisedKeepsTheTaskBarEntry();
 };
 
@@ -124,11 +126,17 @@ void TestBoardWindow::frameIsSavedOnHideAndRestored()
         ShellFixture shell;
         shell.launch();
         BoardWindow* window = shell.delegate->window();
-        // First launch: centred at the board's size.
-        QCOMPARE(window->size(), BoardWindow::contentSize);
-        QVERIFY((window->geometry().center() - area.center()).manhattanLength() <= 2);
+        // First launch: centred at the board's size where that fits (opensInsideTheScreen
+        // has the screens where it does not).
+        if (area.width() >= BoardWindow::contentSize.width()
+            && area.height() >= BoardWindow::contentSize.height()) {
+            QCOMPARE(window->size(), BoardWindow::contentSize);
+            QVERIFY((window->geometry().center() - area.center()).manhattanLength() <= 2);
+        }
         QCOMPARE(window->minimumSize(), BoardWindow::minimumFrameSize);
-        window->setGeometry(area.left() + 10, area.top() + 20, 900, 600);
+        // A frame inside the screen, which a restore must not touch.
+        window->setGeometry(area.left() + 10, area.top() + 20, qMin(900, area.width() - 40),
+            qMin(600, area.height() - 80));
         frame = window->geometry();
         QTRY_VERIFY(window->isActiveWindow());
         shell.delegate->toggleWindow();
@@ -150,7 +158,10 @@ void TestBoardWindow::debugFrameSavesNoFrame()
     shell.launch({ QStringLiteral("--debug-frame") });
     BoardWindow* window = shell.delegate->window();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(window->pos(), area.topLeft() + QPoint(40, 40));
+    // 40 pixels in where the board fits so (opensInsideTheScreen has the other screens).
+    const QPoint debugCorner = area.topLeft() + QPoint(40, 40);
+    if (area.contains(QRect(debugCorner, window->frameGeometry().size())))
+        QCOMPARE(window->pos(), debugCorner);
     window->resize(900, 600);
     window->move(area.topLeft() + QPoint(100, 100));
     QTest::qWait(BoardWindow::frameSaveDelayMs + 200);
@@ -163,6 +174,72 @@ void TestBoardWindow::debugFrameSavesNoFrame()
     normal.launch();
     normal.delegate->window()->move(area.topLeft() + QPoint(60, 60));
     QTRY_VERIFY_WITH_TIMEOUT(QSettings().contains(BoardWindow::frameKey), 3000);
+}
+
+void TestBoardWindow::opensInsideTheScreen_data()
+{
+    QTest::addColumn<bool>("debugFrame");
+    // The geometry the board had when its frame was saved; none for a first launch.
+    QTest::addColumn<QRect>("saved");
+    QTest::newRow("first launch") << false << QRect();
+    QTest::newRow("debug frame") << true << QRect();
+    QTest::newRow("saved centred on a 1920x1080 screen") << false << QRect(381, 180, 1158, 720);
+    QTest::newRow("saved at the bottom right of a 2560x1440 screen")
+        << false << QRect(1300, 600, 1158, 720);
+    QTest::newRow("saved past the left edge") << false << QRect(-500, 100, 900, 600);
+    QTest::newRow("saved above the top edge") << false << QRect(100, -300, 900, 600);
+    QTest::newRow("saved on a screen since unplugged") << false << QRect(5000, 200, 900, 600);
+    QTest::newRow("saved larger than any screen") << false << QRect(0, 0, 4000, 3000);
+    QTest::newRow("saved small, near the top-left corner") << false << QRect(20, 40, 760, 460);
+}
+
+// Whatever the screen (offscreen, or X servers of several sizes with a window manager): the
+// whole frame, decoration included, can be reached, and a frame that fits is left alone.
+void TestBoardWindow::opensInsideTheScreen()
+{
+    QFETCH(bool, debugFrame);
+    QFETCH(QRect, saved);
+    ShellFixture shell;
+    if (saved.isValid()) {
+        BoardWindow earlier(nullptr, false);
+        earlier.setGeometry(saved);
+        QSettings().setValue(BoardWindow::frameKey, earlier.saveGeometry());
+    }
+    shell.launch(debugFrame ? QStringList { QStringLiteral("--debug-frame") } : QStringList());
+    BoardWindow* window = shell.delegate->window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins decoration = window->windowHandle()->frameMargins();
+    const QSize decorationSize(
+        decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
+    const QSize minimum = BoardWindow::minimumFrameSize + decorationSize;
+    const QRect wanted = saved.isValid() ? saved : QRect(QPoint(), BoardWindow::contentSize);
+    const QSize wantedFrame = wanted.size() + decorationSize;
+    // Shrunk only where the screen is smaller, and never below the minimum.
+    const QSize expectedFrame(qMax(minimum.width(), qMin(wantedFrame.width(), area.width())),
+        qMax(minimum.height(), qMin(wantedFrame.height(), area.height())));
+    const auto describe = [&] {
+        const QRect frame = window->frameGeometry();
+        return QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height());
+    };
+    QTRY_COMPARE(window->frameGeometry().size(), expectedFrame);
+    if (area.width() >= minimum.width() && area.height() >= minimum.height())
+        QTRY_VERIFY2(area.contains(window->frameGeometry()), qPrintable(describe()));
+    else
+        QTRY_COMPARE(window->frameGeometry().topLeft(), area.topLeft());
+    // Where the frame lay inside the screen already, it is where it was saved.
+    if (saved.isValid() && area.contains(saved.marginsAdded(decoration)))
+        QCOMPARE(window->geometry(), saved);
+    if (debugFrame && area.contains(QRect(area.topLeft() + QPoint(40, 40), wantedFrame)))
+        QCOMPARE(window->frameGeometry().topLeft(), area.topLeft() + QPoint(40, 40));
 }
 
 void TestBoardWindow::minimisedKeepsTheTaskBarEntry()

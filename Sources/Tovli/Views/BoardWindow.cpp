@@ -1,11 +1,14 @@
 #include "BoardWindow.h"
 
+#include "WindowFrameFit.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <QWindow>
 
 BoardWindow::BoardWindow(QWidget* content, bool debugFrame, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -34,19 +37,59 @@ void BoardWindow::place()
     if (m_debugFrame && screen) {
         const QRect area = screen->availableGeometry();
         move(area.topLeft() + QPoint(40, 40));
-        m_placed = true;
-        return;
-    }
-    // With no screen a debug run takes the normal path, saving included.
-    m_debugFrame = false;
-    const QByteArray saved = QSettings().value(frameKey).toByteArray();
-    if (saved.isEmpty() || !restoreGeometry(saved)) {
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        // With no screen a debug run takes the normal path, saving included.
+        m_debugFrame = false;
+        const QByteArray saved = QSettings().value(frameKey).toByteArray();
+        if (saved.isEmpty() || !restoreGeometry(saved)) {
+            if (screen) {
+                const QRect area = screen->availableGeometry();
+                move(area.center() - QPoint(width() / 2, height() / 2));
+            }
         }
     }
+    fitToScreen();
+    m_fitPending = true;
     m_placed = true;
+}
+
+void BoardWindow::fitToScreen()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return; // the window manager sizes those to the screen itself
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    // Before the window manager framed the window its decoration is unknown, taken as none.
+    const QMargins decoration = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect frame = geometry().marginsAdded(decoration);
+    QList<QRect> screenAreas;
+    for (const QScreen* screen : screens)
+        screenAreas.append(screen->geometry());
+    const qsizetype index = WindowFrameFit::screenFor(
+        frame, screenAreas, qMax(qsizetype(0), screens.indexOf(QGuiApplication::primaryScreen())));
+    const QSize decorationSize(
+        decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
+    const QRect fitted = WindowFrameFit::fitted(
+        frame, minimumSize() + decorationSize, screens.at(index)->availableGeometry());
+    if (fitted == frame)
+        return;
+    // A window's move() places its frame, so the title bar lands inside even while the
+    // decoration is still unknown; resize() sizes what lies inside the frame.
+    move(fitted.topLeft());
+    resize(fitted.size() - decorationSize);
+}
+
+void BoardWindow::fitOnceDecorated(bool reported)
+{
+    // A window manager frames the window once it is mapped, and tells where the frame went
+    // in a move of its own, which may come after the decoration is known. Without a window
+    // manager there is no decoration, and the fit made before the window was shown stands.
+    if (!m_fitPending || !isVisible() || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    fitToScreen();
+    if (reported)
+        m_fitPending = false;
 }
 
 void BoardWindow::saveFrame()
@@ -77,15 +120,33 @@ void BoardWindow::hideEvent(QHideEvent* event)
         saveFrame();
 }
 
+void BoardWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        fitOnceDecorated(false);
+    return QWidget::eventFilter(watched, event);
+}
+
 void BoardWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (event->spontaneous())
+        fitOnceDecorated(true);
     frameChanged();
 }
 
 void BoardWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (event->spontaneous())
+        fitOnceDecorated(true);
     frameChanged();
 }
 

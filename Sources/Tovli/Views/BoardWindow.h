@@ -5,7 +5,8 @@
 
 // The board's one window. It is created once and kept: closing it only hides it, so the
 // same board with its view state comes back. Its frame is remembered under "TovliBoard",
-// except in a "--debug-frame" run, whose frame is never saved.
+// except in a "--debug-frame" run, whose frame is never saved. However it is placed, it
+// opens wholly inside the available area of its screen, as far as its minimum size allows.
 class BoardWindow : public QWidget
 {
     Q_OBJECT
@@ -18,10 +19,12 @@ public:
     static constexpr int frameSaveDelayMs = 500;
 
     // Takes `content` as its whole content. `debugFrame`: placed 40 pixels in from the top-left
-    // of the available screen area, and nothing saved.
+    // of the available screen area (nearer, on a screen too small for that), and nothing saved.
     BoardWindow(QWidget* content, bool debugFrame, QWidget* parent = nullptr);
 
-    // Restores the saved frame or centres the window; only creation places it.
+    // Restores the saved frame or centres the window, then fits it to the screen it opens on
+    // (WindowFrameFit); only creation places it. The fit is made again once the window
+    // manager's decoration is known, which is only after the window reached the screen.
     void place();
     // Writes the frame now (a no-op in a debug-frame run).
     void saveFrame();
@@ -38,11 +41,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void frameChanged();
+    void fitToScreen();
+    void fitOnceDecorated(bool reported);
 
     bool m_debugFrame;
     bool m_placed = false;
+    // Placed, and not yet fitted where the window manager says the decorated frame lies.
+    bool m_fitPending = false;
     QTimer m_saveTimer;
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -131,11 +132,7 @@ void AnchoredPopover::popUp(QWidget* anchor)
     m_masked = !(probe ? probe() : DesktopCompositor::isRunning());
     adjustSize();
     updateMask();
-    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-    const PopoverPlacement placement
-        = place(anchorRect, size(), availableArea(anchor), kGap, m_preferredEdge);
-    m_flipped = placement.flipped;
-    move(placement.frame.topLeft());
+    placeBesideAnchor();
     currentPopover() = this;
     m_reachedScreen = false;
     show();
@@ -143,6 +140,15 @@ void AnchoredPopover::popUp(QWidget* anchor)
         window->installEventFilter(this);
         m_reachedScreen = window->isExposed();
     }
+}
+
+void AnchoredPopover::placeBesideAnchor()
+{
+    const QRect anchorRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    const PopoverPlacement placement
+        = place(anchorRect, size(), availableArea(m_anchor), kGap, m_preferredEdge);
+    m_flipped = placement.flipped;
+    move(placement.frame.topLeft());
 }
 
 bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event)
@@ -167,6 +173,10 @@ void AnchoredPopover::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateMask();
+    // Resized while open, the window would keep its top-left corner: grown above its control
+    // it would cover it, grown at a screen edge it would pass it.
+    if (isVisible() && m_anchor && event->size() != event->oldSize())
+        placeBesideAnchor();
 }
 
 void AnchoredPopover::hideEvent(QHideEvent* event)

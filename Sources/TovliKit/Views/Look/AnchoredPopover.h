@@ -12,7 +12,9 @@
 // A popover window anchored to a control and centred on it: above the control, or below it
 // for the board's own controls, on the other side only when the screen has no room on the
 // preferred one, and moved inward so that the whole window lies inside the area it may use
-// (availableArea()). Closed by a click outside or Escape. Only one is open at a time, except
+// (availableArea()). Content that changes its size while open (a month with another number
+// of weeks, a list that gains rows) has it placed again by the same rule. Closed by a click
+// outside or Escape. Only one is open at a time, except
 // that a popover opened from inside another (a palette from its editor) stacks on it.
 class AnchoredPopover : public QWidget
 {
@@ -32,7 +34,7 @@ public:
     // default) or Qt::BottomEdge.
     void setPreferredEdge(Qt::Edge edge) { m_preferredEdge = edge; }
     Qt::Edge preferredEdge() const { return m_preferredEdge; }
-    // True when the last popUp() found no room on the preferred side and used the other.
+    // True when the last placement found no room on the preferred side and used the other.
     bool isFlipped() const { return m_flipped; }
     // True once the window of the last popUp() has been exposed: a popover closed before that
     // was closed by the window system, not by the user, who never saw it.
@@ -74,6 +76,7 @@ protected:
 private:
     QPainterPath cardShape() const;
     void updateMask();
+    void placeBesideAnchor();
 
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_anchor;
