@@ -6,10 +6,23 @@
 #include "GlobalHotKey.h"
 #include "SystemTrayItem.h"
 
+#include <utility>
+
 DesktopShell::DesktopShell(QStringList arguments)
     : m_arguments(std::move(arguments))
     , m_systemEvents(DesktopSystemEvents::create())
-{ }
+{
+    // Nothing pending is shown before a delegate has the store: when the store cannot be
+    // opened, the failure's dialog runs the event loop, and a reminder shown then could be
+    // neither completed nor snoozed, nor would it come back.
+    m_notifications.holdDelivery();
+}
+
+void DesktopShell::delegateLaunched()
+{
+    if (std::exchange(m_holdingForDelegate, false))
+        m_notifications.releaseDelivery();
+}
 
 AppDelegate::Services DesktopShell::services()
 {

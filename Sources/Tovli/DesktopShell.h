@@ -22,6 +22,9 @@ public:
     DesktopShell& operator=(const DesktopShell&) = delete;
 
     AppDelegate::Services services();
+    // The delegate has launched and holds reminders itself until its re-sync: the shell's
+    // own hold, taken when the notification layer was made, ends.
+    void delegateLaunched();
     // The board as the program's content, following the system's day and zone changes.
     static AppDelegate::BoardContentFactory boardContent(
         SystemEvents& systemEvents, QStringList arguments, QSettings* settings = nullptr);
@@ -31,4 +34,5 @@ private:
     FreedesktopNotificationCenter m_notifications;
     std::unique_ptr<SystemEvents> m_systemEvents;
     ApplicationSeams m_seams;
+    bool m_holdingForDelegate = true;
 };

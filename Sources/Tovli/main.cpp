@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     // In the same turn as the notification centre's creation, so reminders already due find
     // their category registered when they fire on the next turn.
     delegate->applicationDidFinishLaunching();
+    desktop.delegateLaunched();
     const int status = app.exec();
     delegate.reset();
     return status;

@@ -1,4 +1,8 @@
 #include "BoardWindow.h"
+#include "DesktopShell.h"
+#include "FreedesktopNotificationCenter.h"
+#include "NotificationSchedule.h"
+#include "TovliContainer.h"
 #include "Calendar.h"
 #include "ManualClock.h"
 #include "ModelContext.h"
@@ -40,6 +44,7 @@ private Q_SLOTS:
     void storeHeldByAnotherProcessStopsTheLaunch();
     void launchRollOverIsCountedButNotSaved();
     void remindersWaitForTheirResync();
+    void storeFailureShowsNoReminder();
 };
 
 void TestAppLaunch::launchRunsItsStepsInOrder_data()
@@ -323,6 +328,37 @@ void TestAppLaunch::remindersWaitForTheirResync()
     centre.deliverAll();
     QCOMPARE(centre.deliveryHolds(), 0);
     QCOMPARE(trigger(), std::optional(UserNotificationCenter::Trigger { now.date(), 19, 0 }));
+}
+
+void TestAppLaunch::storeFailureShowsNoReminder()
+{
+    // A request whose minute has passed waits in the pending file; the store is no database.
+    const QString pendingPath = FreedesktopNotificationCenter::defaultStorePath();
+    QVERIFY(QDir().mkpath(QFileInfo(pendingPath).path()));
+    UserNotificationCenter::Request request;
+    request.identifier = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+    request.content.title = QStringLiteral("开会");
+    request.trigger = { QDate::currentDate().addDays(-1), 9, 0 };
+    QVERIFY(!NotificationSchedule(pendingPath).add(request));
+    QFile store(TovliContainer::storePath());
+    QVERIFY(QDir().mkpath(QFileInfo(store).path()));
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write(QByteArray("not a database\n").repeated(300));
+    store.close();
+
+    // The program's own parts, as it starts them; the failure's dialog would run the loop.
+    DesktopShell desktop({});
+    QVERIFY_THROWS_EXCEPTION(StoreError, AppDelegate({}, desktop.services()));
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QTRY_VERIFY(turned);
+
+    // Nothing was taken out to be shown: the request waits for a launch that has the store.
+    const NotificationSchedule after(pendingPath);
+    QCOMPARE(after.pending().size(), size_t(1));
+    QCOMPARE(after.pending().front(), request);
+    QFile::remove(pendingPath);
+    QFile::remove(TovliContainer::storePath());
 }
 
 TOVLI_TEST(TestAppLaunch)
