@@ -92,7 +92,8 @@ private:
     std::optional<StoreLock> m_lock;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[statementCount] = {};
-    // Set once the file is known to be in WAL mode; until then nothing has been written.
+    // Set once the file is in WAL mode or about to go over to it, the first write; until then
+    // nothing has been written.
     bool m_inWal = false;
     // What lay beside the file before it was opened.
     Beside m_besideBefore;

@@ -130,7 +130,7 @@ StoreLock::StoreLock(const QString& storePath)
             fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, 0600);
             if (fd >= 0)
                 created = true;
-            else if (errno == EEXIST)
+            else if (errno == EEXIST && attempt < attempts)
                 continue;
         }
         if (fd < 0)
