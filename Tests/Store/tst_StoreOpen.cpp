@@ -24,8 +24,8 @@ private Q_SLOTS:
     void init();
     void fileThatHoldsNothingBecomesAStoreOnlyWhenSound_data();
     void fileThatHoldsNothingBecomesAStoreOnlyWhenSound();
-    void refusalLeavesAnEarlierWalAsItWas_data();
-    void refusalLeavesAnEarlierWalAsItWas();
+    void refusalLeavesWhatAWriterLeftBesideAsItWas_data();
+    void refusalLeavesWhatAWriterLeftBesideAsItWas();
     void objectsOtherThanTheStoresOwnAreRefused_data();
     void objectsOtherThanTheStoresOwnAreRefused();
 
@@ -36,11 +36,11 @@ private:
 
 namespace {
 
-// A file made in a folder of its own by `make`, which gets its path; its bytes and, when
-// there is one, its WAL's.
+// A file made in a folder of its own; its bytes and, when there is one, its WAL's or its
+// journal's.
 struct Made {
     QByteArray bytes;
-    QByteArray wal;
+    QByteArray beside;
 };
 
 template<typename Make>
@@ -64,6 +64,27 @@ void runLeavingWal(const QString& path, const QString& sql)
     sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QFile::remove(path + QStringLiteral("-shm"));
+}
+
+// Copies of a database and its journal in the middle of a transaction, as a program that
+// died then leaves them: the journal is hot.
+Made leftMidTransaction(const QByteArray& start, const QString& setupSql, const QString& changeSql)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.store"));
+    writeFile(path, start);
+    if (!setupSql.isEmpty())
+        sqlite(path, setupSql);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Unsynced, the journal is marked valid from its first write: the state a writer leaves
+    // when it dies between syncing its journal and finishing its commit.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, changeSql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    Made left { fileBytes(path), fileBytes(path + QStringLiteral("-journal")) };
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return left;
 }
 
 // A store of this version with some tasks, all in the file itself.
@@ -193,25 +214,29 @@ void TestStoreOpen::fileThatHoldsNothingBecomesAStoreOnlyWhenSound()
     QCOMPARE(filesIn(m_dir->path()), filesBefore);
 }
 
-void TestStoreOpen::refusalLeavesAnEarlierWalAsItWas_data()
+void TestStoreOpen::refusalLeavesWhatAWriterLeftBesideAsItWas_data()
 {
-    // A file whose last writer died with changes in its WAL, refused for what it holds.
+    // A file whose last writer died with changes in its WAL or with its journal, refused for
+    // what it holds; an empty reason: a store of ours, which opens.
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("wal");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QByteArray>("sideBytes");
     QTest::addColumn<QString>("reasonPart");
+    const QString wal = QStringLiteral("-wal");
+    const QString journal = QStringLiteral("-journal");
 
     const Made foreign = made([](const QString& path) {
         runLeavingWal(path,
             QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep');"));
     });
-    QTest::newRow("another program's database") << foreign.bytes << foreign.wal
+    QTest::newRow("another program's database") << foreign.bytes << wal << foreign.beside
                                                 << QStringLiteral("not a Tovli store");
     const Made newer = made([](const QString& path) {
         runLeavingWal(path,
             QStringLiteral(
                 "CREATE TABLE task (row_id INTEGER PRIMARY KEY); PRAGMA user_version=10100;"));
     });
-    QTest::newRow("a newer schema") << newer.bytes << newer.wal
+    QTest::newRow("a newer schema") << newer.bytes << wal << newer.beside
                                     << QStringLiteral("newer version");
     const Made unreadable = made([](const QString& path) {
         makeStore(path);
@@ -224,28 +249,49 @@ void TestStoreOpen::refusalLeavesAnEarlierWalAsItWas_data()
         writeAt(path, (page - 1) * 4096, QByteArray(4096, '\x5a'));
     });
     QTest::newRow("a store whose tasks cannot be read")
-        << unreadable.bytes << unreadable.wal << QStringLiteral("malformed");
+        << unreadable.bytes << wal << unreadable.beside << QStringLiteral("malformed");
+
+    const QString notes = QStringLiteral("CREATE TABLE notes (body TEXT);"
+                                         " INSERT INTO notes VALUES ('keep');");
+    const Made foreignMid = leftMidTransaction({}, notes, QStringLiteral("DELETE FROM notes;"));
+    QTest::newRow("another program's database, its journal left")
+        << foreignMid.bytes << journal << foreignMid.beside << QStringLiteral("not a Tovli store");
+    const Made newerMid = leftMidTransaction({},
+        notes + QStringLiteral("PRAGMA user_version=10100;"), QStringLiteral("DELETE FROM notes;"));
+    QTest::newRow("a newer schema, its journal left")
+        << newerMid.bytes << journal << newerMid.beside << QStringLiteral("newer version");
+    const Made oursMid
+        = leftMidTransaction(made(makeStore).bytes, QString(), QStringLiteral("DELETE FROM task;"));
+    QTest::newRow("a store of ours, its journal left")
+        << oursMid.bytes << journal << oursMid.beside << QString();
 }
 
-void TestStoreOpen::refusalLeavesAnEarlierWalAsItWas()
+void TestStoreOpen::refusalLeavesWhatAWriterLeftBesideAsItWas()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QByteArray, wal);
+    QFETCH(QString, side);
+    QFETCH(QByteArray, sideBytes);
     QFETCH(QString, reasonPart);
 
-    QVERIFY(!wal.isEmpty());
+    QVERIFY(!sideBytes.isEmpty());
     QVERIFY(writeFile(m_path, bytes));
-    QVERIFY(writeFile(m_path + QStringLiteral("-wal"), wal));
+    QVERIFY(writeFile(m_path + side, sideBytes));
     const QStringList filesBefore = filesIn(m_dir->path());
     QString reason;
     try {
         ModelContext context(std::make_unique<SqliteStore>(m_path));
+        // A store of ours is rolled back to what it held before the unfinished change.
+        QCOMPARE(context.fetchTasks().size(), size_t(60));
     } catch (const StoreError& error) {
         reason = error.description();
     }
+    if (reasonPart.isEmpty()) {
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        return;
+    }
     QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
     QCOMPARE(fileBytes(m_path), bytes);
-    QCOMPARE(fileBytes(m_path + QStringLiteral("-wal")), wal);
+    QCOMPARE(fileBytes(m_path + side), sideBytes);
     QCOMPARE(filesIn(m_dir->path()).join(QLatin1Char(' ')), filesBefore.join(QLatin1Char(' ')));
 }
 

@@ -5,8 +5,11 @@
 #include "TaskItem.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -329,6 +332,8 @@ SqliteStore::SqliteStore(const QString& path)
         // its header may be in the middle of a checkpoint now.
         const int fd = m_lock->descriptor();
         m_lock->whileSole([&] { checkHeader(fd); });
+        if (m_besideBefore.journal && !isEmptyFile(nativePath + "-journal"))
+            checkBeforeRollback();
         const int rc = sqlite3_open_v2(
             nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
@@ -448,6 +453,44 @@ void SqliteStore::closeAsFound()
         if (!m_besideBefore.shm && now.shm)
             ::unlink(QByteArray(nativePath + "-shm").constData());
     });
+}
+
+void SqliteStore::checkBeforeRollback()
+{
+    // SQLite rolls back a journal left by a writer that died as soon as it reads the file.
+    // That is what a store of ours needs; a file that is not ours is refused before, read as
+    // it stands, without locks and without the journal. A file that cannot be read that way
+    // is left to the rollback.
+    const QByteArray uri
+        = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    sqlite3* probe = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &probe,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(probe);
+        return;
+    }
+    std::swap(m_db, probe);
+    const auto restore = qScopeGuard([&] {
+        std::swap(m_db, probe);
+        sqlite3_close(probe);
+    });
+    Kind kind;
+    try {
+        kind = readKind();
+    } catch (const StoreError&) {
+        return;
+    }
+    checkKind(kind);
+    if (kind.version != 0) {
+        try {
+            checkSchema();
+        } catch (const StoreError&) {
+            // Refused for what the tables are, not for tables it could not read.
+            if (describeSchema(m_db))
+                throw;
+        }
+    }
 }
 
 void SqliteStore::checkHeader(int fd) const

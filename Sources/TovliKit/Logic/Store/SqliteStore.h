@@ -68,6 +68,9 @@ private:
     // Throws unless the file, read through `fd`, starts with a whole database's header and
     // ends at a page's end, or is empty.
     void checkHeader(int fd) const;
+    // Throws, before a journal left beside the file is rolled back, when the file as it
+    // stands is not a store of ours.
+    void checkBeforeRollback();
     Kind readKind();
     // Throws unless the file is a Tovli store of this or an older schema, or empty.
     void checkKind(const Kind& kind) const;
