@@ -329,11 +329,14 @@ SqliteStore::SqliteStore(const QString& path)
 
     try {
         // A file another store of this process has open was looked at by its first opener;
-        // its header may be in the middle of a checkpoint now.
+        // its header may be in the middle of a checkpoint now, and a look without locks
+        // would drop that store's locks when it closes.
         const int fd = m_lock->descriptor();
-        m_lock->whileSole([&] { checkHeader(fd); });
-        if (m_besideBefore.journal && !isEmptyFile(nativePath + "-journal"))
-            checkBeforeRollback();
+        m_lock->whileSole([&] {
+            checkHeader(fd);
+            if (m_besideBefore.journal && !isEmptyFile(nativePath + "-journal"))
+                checkBeforeRollback();
+        });
         const int rc = sqlite3_open_v2(
             nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
