@@ -80,8 +80,8 @@ private:
     void checkSchema();
     static std::optional<QStringList> describeSchema(sqlite3* db);
     Beside beside() const;
-    // Closes a file that this store refuses without writing to it, and removes what the open
-    // made beside it.
+    // Closes the file after a refusal: one nothing was written to as it was found, without a
+    // checkpoint and without the empty files the open made beside it.
     void closeAsFound();
     Contents readContents();
     void switchToWal();
