@@ -210,51 +210,51 @@ const QStringList tableConstraintWords = { QStringLiteral("CONSTRAINT"),
     QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
     QStringLiteral("FOREIGN") };
 
-// One piece of SQL text: a character, a quoted string or name whole, or a comment as one
+// One token of SQL text: a character, a quoted string or name whole, or a comment as one
 // space; with the parentheses open after it and where it ends.
-struct SqlPiece {
+struct SqlToken {
     QString text;
     int depth = 0;
     qsizetype end = 0;
 };
 
-std::vector<SqlPiece> sqlPieces(const QString& text)
+std::vector<SqlToken> sqlTokens(const QString& text)
 {
-    std::vector<SqlPiece> pieces;
+    std::vector<SqlToken> tokens;
     int depth = 0;
     for (qsizetype at = 0; at < text.size();) {
         const QChar c = text[at];
         const QChar following = at + 1 < text.size() ? text[at + 1] : QChar();
         qsizetype stop = at + 1;
-        QString piece = QString(c);
+        QString token = QString(c);
         if (c == QLatin1Char('-') && following == QLatin1Char('-')) {
             const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), at);
             stop = lineEnd < 0 ? text.size() : lineEnd + 1;
-            piece = QStringLiteral(" ");
+            token = QStringLiteral(" ");
         } else if (c == QLatin1Char('/') && following == QLatin1Char('*')) {
             const qsizetype commentEnd = text.indexOf(QStringLiteral("*/"), at + 2);
             stop = commentEnd < 0 ? text.size() : commentEnd + 2;
-            piece = QStringLiteral(" ");
+            token = QStringLiteral(" ");
         } else if (c == QLatin1Char('[')) {
             const qsizetype close = text.indexOf(QLatin1Char(']'), at + 1);
             stop = close < 0 ? text.size() : close + 1;
-            piece = text.mid(at, stop - at);
+            token = text.mid(at, stop - at);
         } else if (QStringLiteral("'\"`").contains(c)) {
             // A doubled quote inside is the quote itself.
             qsizetype close = text.indexOf(c, at + 1);
             while (close >= 0 && close + 1 < text.size() && text[close + 1] == c)
                 close = text.indexOf(c, close + 2);
             stop = close < 0 ? text.size() : close + 1;
-            piece = text.mid(at, stop - at);
+            token = text.mid(at, stop - at);
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
             --depth;
         }
-        pieces.push_back({ piece, depth, stop });
+        tokens.push_back({ token, depth, stop });
         at = stop;
     }
-    return pieces;
+    return tokens;
 }
 
 // One space for every run of spaces and comments, none at the ends: the same statement
@@ -262,12 +262,12 @@ std::vector<SqlPiece> sqlPieces(const QString& text)
 QString collapsed(const QString& text)
 {
     QString result;
-    for (const SqlPiece& piece : sqlPieces(text)) {
-        if (piece.text.size() == 1 && piece.text[0].isSpace()) {
+    for (const SqlToken& token : sqlTokens(text)) {
+        if (token.text.size() == 1 && token.text[0].isSpace()) {
             if (!result.isEmpty() && !result.endsWith(QLatin1Char(' ')))
                 result += QLatin1Char(' ');
         } else {
-            result += piece.text;
+            result += token.text;
         }
     }
     return result.trimmed();
@@ -292,21 +292,21 @@ TableDefinition tableDefinition(const QString& text)
     TableDefinition table;
     QString part;
     bool inBody = false;
-    for (const SqlPiece& piece : sqlPieces(text)) {
+    for (const SqlToken& token : sqlTokens(text)) {
         if (!inBody) {
-            inBody = piece.text == QLatin1String("(") && piece.depth == 1;
+            inBody = token.text == QLatin1String("(") && token.depth == 1;
             continue;
         }
-        if (piece.depth == 0) {
+        if (token.depth == 0) {
             table.parts.append(collapsed(part));
-            table.options = collapsed(text.mid(piece.end));
+            table.options = collapsed(text.mid(token.end));
             return table;
         }
-        if (piece.text == QLatin1String(",") && piece.depth == 1) {
+        if (token.text == QLatin1String(",") && token.depth == 1) {
             table.parts.append(collapsed(part));
             part.clear();
         } else {
-            part += piece.text;
+            part += token.text;
         }
     }
     if (inBody)
