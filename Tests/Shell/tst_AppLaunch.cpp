@@ -1,11 +1,10 @@
 #include "BoardWindow.h"
+#include "Calendar.h"
 #include "DesktopShell.h"
 #include "FreedesktopNotificationCenter.h"
-#include "NotificationSchedule.h"
-#include "TovliContainer.h"
-#include "Calendar.h"
 #include "ManualClock.h"
 #include "ModelContext.h"
+#include "NotificationSchedule.h"
 #include "ScheduleReconciler.h"
 #include "ShellFixture.h"
 #include "SqliteStore.h"
@@ -14,6 +13,7 @@
 #include "SystemZonePin.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
+#include "TovliContainer.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 class TestAppLaunch : public QObject
 {
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void launchRollOverIsCountedButNotSaved();
     void remindersWaitForTheirResync();
     void storeFailureShowsNoReminder();
+    void storeReachedThroughAHardLinkStopsTheLaunch();
 };
 
 void TestAppLaunch::launchRunsItsStepsInOrder_data()
@@ -359,6 +362,43 @@ void TestAppLaunch::storeFailureShowsNoReminder()
     QCOMPARE(after.pending().front(), request);
     QFile::remove(pendingPath);
     QFile::remove(TovliContainer::storePath());
+}
+
+void TestAppLaunch::storeReachedThroughAHardLinkStopsTheLaunch()
+{
+    // Two homes, each with its own runtime folder, whose stores are one file: the program of
+    // the second home must not open what this process holds through the first.
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    const QString folder = QStringLiteral("data/Tovli/Tovli");
+    QVERIFY(QDir().mkpath(first.filePath(folder)) && QDir().mkpath(second.filePath(folder)));
+    const QString path = first.filePath(folder + QStringLiteral("/Tovli.store"));
+    const QString linked = second.filePath(folder + QStringLiteral("/Tovli.store"));
+    auto held = std::make_unique<ModelContext>(std::make_unique<SqliteStore>(path));
+    held->insert(std::make_unique<TaskItem>(QStringLiteral("mine"), 0));
+    held->save();
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(linked).constData())
+        == 0);
+
+    QProcess app;
+    app.setProcessEnvironment(programEnvironment(second.path()));
+    app.start(QStringLiteral(TOVLI_APP_PATH), QStringList {});
+    QVERIFY(app.waitForFinished(20000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    QVERIFY2(errors.contains(
+                 QStringLiteral("in use by another Tovli process (pid %1)").arg(::getpid())),
+        qPrintable(errors));
+    // It kept no files of its own beside its name, and nothing of it reached the store.
+    QCOMPARE(QDir(second.filePath(folder)).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("Tovli.store") });
+    held.reset();
+    ModelContext reopened(std::make_unique<SqliteStore>(linked));
+    const auto tasks = reopened.fetchTasks();
+    QCOMPARE(tasks.size(), size_t(1));
+    QCOMPARE(tasks[0]->title(), QStringLiteral("mine"));
 }
 
 TOVLI_TEST(TestAppLaunch)

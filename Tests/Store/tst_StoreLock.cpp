@@ -53,6 +53,19 @@ bool startHolder(QProcess& holder, const QString& path)
     return holder.readLine().trimmed() == "open";
 }
 
+// Starts `program` as a holder of a store, which prints "open" once it has it.
+bool startHolderThrough(QProcess& holder, const QString& program, const QStringList& arguments)
+{
+    holder.start(program, arguments);
+    if (!holder.waitForStarted())
+        return false;
+    while (!holder.canReadLine()) {
+        if (!holder.waitForReadyRead(10000))
+            return false;
+    }
+    return holder.readLine().trimmed() == "open";
+}
+
 QSet<QString> titles(const QString& path)
 {
     QSet<QString> result;
@@ -77,6 +90,8 @@ private Q_SLOTS:
     void everySpellingOfOneStoreSharesItsLock();
     void refusalAlwaysNamesTheHolder();
     void refusalNeverNamesThisProcess();
+    void everyPathToOneStoreFileSharesItsLock_data();
+    void everyPathToOneStoreFileSharesItsLock();
 };
 
 void TestStoreLock::anotherProcessIsRefusedWhileOneHoldsTheStore()
@@ -257,11 +272,10 @@ void TestStoreLock::everySpellingOfOneStoreSharesItsLock()
         startHolder(holder, dir.filePath(holderPath)), holder.readAllStandardError().constData());
     const QString error = openError(dir.filePath(openerPath));
     QVERIFY2(error.contains(QStringLiteral("in use by another Tovli process")), qPrintable(error));
-    // The lock lies beside the file itself, whatever the spelling.
-    QStringList locks = QDir(dir.path()).entryList({ QStringLiteral("*.lock") }, QDir::Files);
-    QCOMPARE(locks, QStringList());
-    locks = QDir(dir.filePath(QStringLiteral("real"))).entryList({ QStringLiteral("*.lock") });
-    QCOMPARE(locks, QStringList { QStringLiteral("Tovli.store.lock") });
+    // The lock is the file's own: no file is made for it under any of the names.
+    QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.lock") }, QDir::Files), QStringList());
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList({ QStringLiteral("*.lock") }),
+        QStringList());
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(10000));
@@ -321,8 +335,8 @@ void TestStoreLock::refusalAlwaysNamesTheHolder()
 
 void TestStoreLock::refusalNeverNamesThisProcess()
 {
-    // This process held the store last, so the lock file still names it, and the new holder
-    // never writes its own pid: the holder cannot be known, and is not this process.
+    // This process held the store last; now a program that is not Tovli locks the file: the
+    // refusal names that program, not this process.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tovli.store"));
     {
@@ -330,18 +344,101 @@ void TestStoreLock::refusalNeverNamesThisProcess()
     }
     QProcess holder;
     holder.start(QStringLiteral("flock"),
-        { path + StoreLock::suffix, QStringLiteral("sh"), QStringLiteral("-c"),
+        { path, QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("echo locked; exec cat") });
     QVERIFY(holder.waitForStarted());
     while (!holder.canReadLine())
         QVERIFY2(holder.waitForReadyRead(10000), holder.readAllStandardError().constData());
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    const qint64 holderPid = holder.processId();
 
     const QString error = openError(path);
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(10000));
-    QVERIFY2(error.contains(QStringLiteral("in use by another Tovli process (pid unknown)")),
+    QVERIFY2(error.contains(
+                 QStringLiteral("in use by another Tovli process (pid %1)").arg(holderPid)),
         qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("pid %1").arg(::getpid())), qPrintable(error));
+}
+
+void TestStoreLock::everyPathToOneStoreFileSharesItsLock_data()
+{
+    // The store is "a/Tovli.store"; the second path reaches the same file as a hard link, or
+    // through a folder bind-mounted over "b" in the holder's own mount namespace.
+    QTest::addColumn<QString>("secondPath");
+    QTest::addColumn<bool>("bindMount");
+    QTest::addColumn<bool>("holderOnSecondPath");
+
+    QTest::newRow("hard link in another folder, holder on the link")
+        << "b/Tovli.store" << false << true;
+    QTest::newRow("hard link in another folder, holder on the file")
+        << "b/Tovli.store" << false << false;
+    QTest::newRow("hard link in the same folder") << "a/Other.store" << false << true;
+    QTest::newRow("bind-mounted folder, holder on the mount") << "b/Tovli.store" << true << true;
+}
+
+void TestStoreLock::everyPathToOneStoreFileSharesItsLock()
+{
+    QFETCH(QString, secondPath);
+    QFETCH(bool, bindMount);
+    QFETCH(bool, holderOnSecondPath);
+
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkdir(QStringLiteral("a")) && root.mkdir(QStringLiteral("b")));
+    const QString real = dir.filePath(QStringLiteral("a/Tovli.store"));
+    const QString second = dir.filePath(secondPath);
+    QCOMPARE(openError(real), QString());
+    if (!bindMount) {
+        QVERIFY(::link(QFile::encodeName(real).constData(), QFile::encodeName(second).constData())
+            == 0);
+    }
+
+    QProcess holder;
+    if (bindMount) {
+        const QStringList arguments { QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+            QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount --bind \"$1\" \"$2\" && exec \"$3\" \"$2/Tovli.store\" --hold"),
+            QStringLiteral("sh"), dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")),
+            child };
+        if (!startHolderThrough(holder, QStringLiteral("unshare"), arguments)) {
+            const QByteArray why = holder.readAllStandardError();
+            holder.kill();
+            holder.waitForFinished(10000);
+            QSKIP(qPrintable(QStringLiteral("no mount namespace of our own here: %1")
+                                 .arg(QString::fromLocal8Bit(why))));
+        }
+    } else {
+        QVERIFY2(startHolder(holder, holderOnSecondPath ? second : real),
+            holder.readAllStandardError().constData());
+    }
+    const QString opener = holderOnSecondPath ? real : second;
+    const QString named = QStringLiteral("in use by another Tovli process (pid %1)")
+                              .arg(holder.processId());
+
+    // Refused in this process and in another one, which ends with the message, naming the
+    // holder whichever path it came by.
+    const QString error = openError(opener);
+    QVERIFY2(error.contains(named), qPrintable(error));
+    QProcess refused;
+    refused.start(child, { opener, QStringLiteral("--hold") });
+    QVERIFY(refused.waitForFinished(10000));
+    QCOMPARE(refused.exitCode(), 1);
+    const QString refusal = QString::fromLocal8Bit(refused.readAllStandardError());
+    QVERIFY2(refusal.contains(named), qPrintable(refusal));
+    // Nothing of SQLite's was made beside the refused path's name; through the bind mount
+    // the holder's own files have that name.
+    for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+        if (!bindMount)
+            QVERIFY2(!QFile::exists(opener + QLatin1String(suffix)), suffix);
+    }
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    // Once the holder is gone, either path opens the one store with what the holder saved.
+    QCOMPARE(titles(opener).size(), 1);
+    QCOMPARE(sqlite(real, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TOVLI_TEST(TestStoreLock)

@@ -2,7 +2,6 @@
 #include "ModelContext.h"
 #include "SqliteStore.h"
 #include "StoreError.h"
-#include "StoreLock.h"
 #include "StoreTestSupport.h"
 #include "TaskItem.h"
 #include "TestRegistry.h"
@@ -210,10 +209,9 @@ void TestTovliContainer::nonDatabaseFileIsLeftByteForByte()
     };
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0644));
-    // Nothing beside it but the store's lock.
+    // Nothing beside it.
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
-        (QStringList {
-            QFileInfo(path).fileName(), QFileInfo(path).fileName() + StoreLock::suffix }));
+        QStringList { QFileInfo(path).fileName() });
 }
 
 void TestTovliContainer::demoStore_data()

@@ -5,8 +5,11 @@
 #include "TaskItem.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -17,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -213,28 +217,138 @@ void bindTask(sqlite3_stmt* statement, const TaskFields& f, std::optional<qint64
     bindDate(statement, 15, f.updatedAt);
 }
 
+// The words that open a table constraint rather than a column's definition.
+const QStringList tableConstraintWords = { QStringLiteral("CONSTRAINT"),
+    QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
+    QStringLiteral("FOREIGN") };
+
+// One token of SQL text: a character, a quoted string or name whole, or a comment as one
+// space; with the parentheses open after it and where it ends.
+struct SqlToken {
+    QString text;
+    int depth = 0;
+    qsizetype end = 0;
+};
+
+std::vector<SqlToken> sqlTokens(const QString& text)
+{
+    std::vector<SqlToken> tokens;
+    int depth = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const QChar c = text[at];
+        const QChar following = at + 1 < text.size() ? text[at + 1] : QChar();
+        qsizetype stop = at + 1;
+        QString token = QString(c);
+        if (c == QLatin1Char('-') && following == QLatin1Char('-')) {
+            const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), at);
+            stop = lineEnd < 0 ? text.size() : lineEnd + 1;
+            token = QStringLiteral(" ");
+        } else if (c == QLatin1Char('/') && following == QLatin1Char('*')) {
+            const qsizetype commentEnd = text.indexOf(QStringLiteral("*/"), at + 2);
+            stop = commentEnd < 0 ? text.size() : commentEnd + 2;
+            token = QStringLiteral(" ");
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = text.indexOf(QLatin1Char(']'), at + 1);
+            stop = close < 0 ? text.size() : close + 1;
+            token = text.mid(at, stop - at);
+        } else if (QStringLiteral("'\"`").contains(c)) {
+            // A doubled quote inside is the quote itself.
+            qsizetype close = text.indexOf(c, at + 1);
+            while (close >= 0 && close + 1 < text.size() && text[close + 1] == c)
+                close = text.indexOf(c, close + 2);
+            stop = close < 0 ? text.size() : close + 1;
+            token = text.mid(at, stop - at);
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        }
+        tokens.push_back({ token, depth, stop });
+        at = stop;
+    }
+    return tokens;
+}
+
+// One space for every run of spaces and comments, none at the ends: the same statement
+// written out again compares equal.
+QString collapsed(const QString& text)
+{
+    QString result;
+    for (const SqlToken& token : sqlTokens(text)) {
+        if (token.text.size() == 1 && token.text[0].isSpace()) {
+            if (!result.isEmpty() && !result.endsWith(QLatin1Char(' ')))
+                result += QLatin1Char(' ');
+        } else {
+            result += token.text;
+        }
+    }
+    return result.trimmed();
+}
+
+QString unquoted(const QString& name)
+{
+    if (name.size() >= 2 && QStringLiteral("\"`[").contains(name[0]))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+// A CREATE TABLE statement's parts between its parentheses, each column definition and
+// table constraint on its own, and what follows them (WITHOUT ROWID, STRICT).
+struct TableDefinition {
+    QStringList parts;
+    QString options;
+};
+
+TableDefinition tableDefinition(const QString& text)
+{
+    TableDefinition table;
+    QString part;
+    bool inBody = false;
+    for (const SqlToken& token : sqlTokens(text)) {
+        if (!inBody) {
+            inBody = token.text == QLatin1String("(") && token.depth == 1;
+            continue;
+        }
+        if (token.depth == 0) {
+            table.parts.append(collapsed(part));
+            table.options = collapsed(text.mid(token.end));
+            return table;
+        }
+        if (token.text == QLatin1String(",") && token.depth == 1) {
+            table.parts.append(collapsed(part));
+            part.clear();
+        } else {
+            part += token.text;
+        }
+    }
+    if (inBody)
+        table.parts.append(collapsed(part));
+    return table;
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(const QString& path)
     : m_path(path)
 {
     const QByteArray nativePath = QFile::encodeName(path);
-    // Before the file is touched: a store another process has open is left to it.
+    // Before the file is read: a store another process has open is left to it. The lock makes
+    // a missing file, 0600 from the start; SQLite gives its -wal and -shm files the mode of
+    // the database file.
     m_lock.emplace(path);
-    // Creating the file ourselves gives it 0600 from the start; SQLite gives its -wal and
-    // -shm files the mode of the database file. Exclusive, so that of two openers only one
-    // counts as its creator.
-    bool created = false;
-    const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        created = true;
-    } else if (errno != EEXIST) {
-        throw StoreError(QStringLiteral("Could not create the store file %1: %2")
-                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    }
+    const bool created = m_lock->createdFile();
+    m_besideBefore = beside();
 
     try {
+        // A file another store of this process has open was looked at by its first opener;
+        // its header may be in the middle of a checkpoint now, and a look without locks
+        // would drop that store's locks when it closes.
+        const int fd = m_lock->descriptor();
+        m_lock->whileSole([&] {
+            checkHeader(fd);
+            if (m_besideBefore.journal && !isEmptyFile(nativePath + "-journal"))
+                checkBeforeRollback();
+        });
         const int rc = sqlite3_open_v2(
             nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
@@ -244,16 +358,20 @@ SqliteStore::SqliteStore(const QString& path)
             throw StoreError(QStringLiteral("The store %1 is read-only.").arg(path));
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
 
-        // Only reads until the file is known to be ours: a foreign or newer file, or one
-        // with other tables, stays as it is, byte for byte.
+        // Only reads until the file is known to be ours: a foreign, newer or damaged file, or
+        // one with other objects, stays as it is, byte for byte.
         const Kind kind = readKind();
         checkKind(kind);
         if (kind.version != 0)
             checkSchema();
+        else
+            checkSound();
         execute("PRAGMA synchronous=FULL");
         execute("PRAGMA foreign_keys=ON");
 
         if (kind.version == 0) {
+            // From here on the file may be written to.
+            m_inWal = true;
             switchToWal();
             execute("BEGIN IMMEDIATE");
             try {
@@ -273,7 +391,6 @@ SqliteStore::SqliteStore(const QString& path)
                 rollback();
                 throw;
             }
-            m_inWal = true;
         }
         // An existing file goes over to WAL at its first save, not here: one whose rows
         // turn out unreadable when they are loaded is refused before anything is written.
@@ -284,25 +401,151 @@ SqliteStore::SqliteStore(const QString& path)
         for (const char* suffix : { "", "-wal", "-shm" })
             ::chmod(QByteArray(nativePath + suffix).constData(), S_IRUSR | S_IWUSR);
     } catch (...) {
-        for (sqlite3_stmt*& statement : m_statements) {
-            sqlite3_finalize(statement);
-            statement = nullptr;
-        }
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        closeAsFound();
         // Only a file this call made and nobody wrote to yet goes again: once another opener
         // has saved into it, it is that opener's store.
-        if (created && isEmptyFile(nativePath) && isEmptyFile(nativePath + "-wal"))
-            ::unlink(nativePath.constData());
+        m_lock->whileSole([&] {
+            if (created && isEmptyFile(nativePath) && isEmptyFile(nativePath + "-wal"))
+                ::unlink(nativePath.constData());
+        });
         throw;
     }
 }
 
 SqliteStore::~SqliteStore()
 {
+    if (m_refused) {
+        closeAsFound();
+        return;
+    }
     for (sqlite3_stmt* statement : m_statements)
         sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
+}
+
+SqliteStore::Beside SqliteStore::beside() const
+{
+    const QByteArray nativePath = QFile::encodeName(m_path);
+    const auto exists = [&](const char* suffix) {
+        struct stat info {
+        };
+        return ::lstat(QByteArray(nativePath + suffix).constData(), &info) == 0;
+    };
+    return { exists("-wal"), exists("-shm"), exists("-journal") };
+}
+
+void SqliteStore::closeAsFound()
+{
+    for (sqlite3_stmt*& statement : m_statements) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    if (m_inWal) {
+        // Written to already: closed as any store, its saves kept.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return;
+    }
+    if (m_db) {
+        // The last close would copy a WAL left by an earlier run into the file.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    // What reading the file made beside it. Only while no other store of this process has it
+    // open, and never a WAL or journal that holds anything: those are somebody's writes.
+    const QByteArray nativePath = QFile::encodeName(m_path);
+    m_lock->whileSole([&] {
+        const Beside now = beside();
+        const auto removeEmpty = [&](bool before, bool after, const char* suffix) {
+            const QByteArray side = nativePath + suffix;
+            if (!before && after && isEmptyFile(side))
+                ::unlink(side.constData());
+        };
+        removeEmpty(m_besideBefore.wal, now.wal, "-wal");
+        removeEmpty(m_besideBefore.journal, now.journal, "-journal");
+        // Only an index of the WAL, which SQLite makes again.
+        if (!m_besideBefore.shm && now.shm)
+            ::unlink(QByteArray(nativePath + "-shm").constData());
+    });
+}
+
+void SqliteStore::checkBeforeRollback()
+{
+    // SQLite rolls back a journal left by a writer that died as soon as it reads the file.
+    // That is what a store of ours needs; a file that is not ours is refused before, read as
+    // it stands, without locks and without the journal. A file that cannot be read that way
+    // is left to the rollback.
+    const QByteArray uri
+        = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    sqlite3* probe = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &probe,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(probe);
+        return;
+    }
+    std::swap(m_db, probe);
+    const auto restore = qScopeGuard([&] {
+        std::swap(m_db, probe);
+        sqlite3_close(probe);
+    });
+    Kind kind;
+    try {
+        kind = readKind();
+    } catch (const StoreError&) {
+        return;
+    }
+    checkKind(kind);
+    if (kind.version != 0) {
+        try {
+            checkSchema();
+        } catch (const StoreError&) {
+            // Refused for what the tables are, not for tables it could not read.
+            if (describeSchema(m_db))
+                throw;
+        }
+    }
+}
+
+void SqliteStore::checkHeader(int fd) const
+{
+    // Decided from the bytes before SQLite reads them: it takes a file that ends inside its
+    // first page for a new database, and writes a whole page into it.
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0)
+        throw StoreError(QStringLiteral("Could not open the store %1: %2")
+                             .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto refuse = [this](int code, const QString& detail) {
+        QString reason = QString::fromUtf8(sqlite3_errstr(code));
+        if (!detail.isEmpty())
+            reason += QStringLiteral(" (%1)").arg(detail);
+        throw StoreError(QStringLiteral("Could not open the store %1: %2").arg(m_path, reason));
+    };
+    if (!S_ISREG(info.st_mode))
+        refuse(SQLITE_CANTOPEN, QStringLiteral("not a regular file"));
+    if (info.st_size == 0)
+        return;
+    unsigned char header[100] = {};
+    const ssize_t n = ::pread(fd, header, sizeof header, 0);
+    static constexpr char magic[] = "SQLite format 3";
+    if (n < 16 || std::memcmp(header, magic, sizeof magic) != 0)
+        refuse(SQLITE_NOTADB, {});
+    if (n < ssize_t(sizeof header))
+        refuse(SQLITE_CORRUPT, QStringLiteral("%1 bytes, less than a header").arg(n));
+    const int sizeField = header[16] << 8 | header[17];
+    const qint64 pageSize = sizeField == 1 ? 65536 : sizeField;
+    const bool powerOfTwo = (pageSize & (pageSize - 1)) == 0;
+    // The format's fixed fields, and versions 1 (rollback) or 2 (WAL) to read and write.
+    if (pageSize < 512 || !powerOfTwo || header[18] < 1 || header[18] > 2 || header[19] < 1
+        || header[19] > 2 || header[21] != 64 || header[22] != 32 || header[23] != 32)
+        refuse(SQLITE_NOTADB, {});
+    if (info.st_size % pageSize != 0)
+        refuse(SQLITE_CORRUPT,
+            QStringLiteral("%1 bytes are no whole number of %2-byte pages")
+                .arg(qint64(info.st_size))
+                .arg(pageSize));
 }
 
 SqliteStore::Kind SqliteStore::readKind()
@@ -335,6 +578,25 @@ void SqliteStore::checkKind(const Kind& kind) const
         throw StoreError(QStringLiteral("%1 is not a Tovli store.").arg(m_path));
 }
 
+void SqliteStore::checkSound()
+{
+    // A file that holds nothing is made a store only when it is sound: one whose first page
+    // reads as empty over pages it no longer accounts for is damaged, not new.
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(1)", -1, &query, nullptr) != SQLITE_OK
+        || sqlite3_step(query) != SQLITE_ROW) {
+        const QString reason = sqliteText(m_db);
+        sqlite3_finalize(query);
+        throw StoreError(QStringLiteral("Could not open the store %1: %2").arg(m_path, reason));
+    }
+    const QString result = textColumn(query, 0);
+    sqlite3_finalize(query);
+    if (result != QLatin1String("ok"))
+        throw StoreError(QStringLiteral("Could not open the store %1: %2 (%3)")
+                             .arg(m_path, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)),
+                                 result));
+}
+
 void SqliteStore::checkSchema()
 {
     // Compared with the schema as this version makes it, so that the two cannot drift apart.
@@ -345,20 +607,28 @@ void SqliteStore::checkSchema()
         sqlite3_close(reference);
         throw StoreError(QStringLiteral("Could not open the store %1: %2").arg(m_path, reason));
     }
-    const std::optional<QStringList> expected = describeTables(reference);
+    const std::optional<QStringList> expected = describeSchema(reference);
     sqlite3_close(reference);
-    const std::optional<QStringList> found = describeTables(m_db);
+    const std::optional<QStringList> found = describeSchema(m_db);
     if (!expected || !found)
         fail(QStringLiteral("Could not read the tables of the store %1").arg(m_path));
     if (*found == *expected)
         return;
     // Named by the first difference, so that the message says what is wrong with the file.
+    const auto keyOf = [](const QString& line) { return line.section(QStringLiteral(": "), 0, 0); };
+    const auto valueOf
+        = [](const QString& line) { return line.section(QStringLiteral(": "), 1); };
     QString difference;
     for (const QString& line : *expected) {
-        if (!found->contains(line)) {
-            difference = QStringLiteral("missing %1").arg(line);
-            break;
-        }
+        if (found->contains(line))
+            continue;
+        const auto other = std::find_if(found->begin(), found->end(),
+            [&](const QString& candidate) { return keyOf(candidate) == keyOf(line); });
+        difference = other == found->end()
+            ? QStringLiteral("missing %1").arg(line)
+            : QStringLiteral("%1 reads \"%2\" instead of \"%3\"")
+                  .arg(keyOf(line), valueOf(*other), valueOf(line));
+        break;
     }
     for (const QString& line : *found) {
         if (difference.isEmpty() && !expected->contains(line))
@@ -369,39 +639,85 @@ void SqliteStore::checkSchema()
                          .arg(m_path, difference));
 }
 
-std::optional<QStringList> SqliteStore::describeTables(sqlite3* db)
+std::optional<QStringList> SqliteStore::describeSchema(sqlite3* db)
 {
     // Every table with its kind, every column with its type, constraints and place in the
-    // key, and every reference: what the saves rely on. Indexes and triggers are left out.
+    // key, every reference, every index with its columns, and the statement of every object
+    // (triggers and views among them): what the saves rely on, as "what: how" lines. The
+    // statistics that ANALYZE keeps change no write.
     constexpr const char* sql = R"sql(
-SELECT 'table ' || t.name || ' without_rowid=' || t.wr || ' strict=' || t.strict
-    FROM pragma_table_list AS t
-    WHERE t.schema = 'main' AND t.type = 'table' AND t.name NOT LIKE 'sqlite_%'
+WITH tables AS (
+    SELECT name, wr, strict FROM pragma_table_list
+    WHERE schema = 'main' AND type = 'table'
+        AND name NOT IN ('sqlite_schema', 'sqlite_master') AND name NOT GLOB 'sqlite_stat*'
+)
+SELECT 'table ' || t.name || ': without_rowid=' || t.wr || ' strict=' || t.strict
+    FROM tables AS t
 UNION ALL
-SELECT 'column ' || t.name || '.' || c.name || ' ' || c.type || ' not_null=' || c."notnull"
+SELECT 'column ' || t.name || '.' || c.name || ': ' || c.type || ' not_null=' || c."notnull"
         || ' default=' || ifnull(c.dflt_value, 'none') || ' key=' || c.pk
         || ' hidden=' || c.hidden
-    FROM pragma_table_list AS t, pragma_table_xinfo(t.name) AS c
-    WHERE t.schema = 'main' AND t.type = 'table' AND t.name NOT LIKE 'sqlite_%'
+    FROM tables AS t, pragma_table_xinfo(t.name) AS c
 UNION ALL
-SELECT 'reference ' || t.name || '.' || f."from" || ' -> ' || f."table" || '(' || f."to"
-        || ') on_update=' || f.on_update || ' on_delete=' || f.on_delete
-    FROM pragma_table_list AS t, pragma_foreign_key_list(t.name) AS f
-    WHERE t.schema = 'main' AND t.type = 'table' AND t.name NOT LIKE 'sqlite_%'
+SELECT 'reference ' || t.name || '.' || f."from" || ': -> ' || f."table" || '(' || f."to"
+        || ') on_update=' || f.on_update || ' on_delete=' || f.on_delete || ' match=' || f.match
+    FROM tables AS t, pragma_foreign_key_list(t.name) AS f
+UNION ALL
+SELECT 'index ' || i.name || ': on ' || t.name || ' unique=' || i."unique"
+        || ' origin=' || i.origin || ' partial=' || i.partial
+    FROM tables AS t, pragma_index_list(t.name) AS i
+UNION ALL
+SELECT 'index ' || i.name || ' column ' || x.seqno || ': ' || ifnull(x.name, 'expression')
+        || ' descending=' || x."desc" || ' collation=' || ifnull(x.coll, 'none')
+        || ' key=' || x.key
+    FROM tables AS t, pragma_index_list(t.name) AS i, pragma_index_xinfo(i.name) AS x
 ORDER BY 1
 )sql";
+    // What the pragmas do not show (checks, collations, conflict clauses, AUTOINCREMENT, a
+    // key's order, an index's condition) is in the statements the objects were made with.
+    constexpr const char* statements = R"sql(
+SELECT type, name, sql FROM sqlite_schema
+    WHERE sql IS NOT NULL AND name NOT GLOB 'sqlite_stat*'
+)sql";
+    QStringList lines;
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
         sqlite3_finalize(query);
         return std::nullopt;
     }
-    QStringList lines;
     int rc;
     while ((rc = sqlite3_step(query)) == SQLITE_ROW)
         lines.append(textColumn(query, 0));
     sqlite3_finalize(query);
+    if (rc != SQLITE_DONE || sqlite3_prepare_v2(db, statements, -1, &query, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(query);
+        return std::nullopt;
+    }
+    while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+        const QString type = textColumn(query, 0);
+        const QString name = textColumn(query, 1);
+        const QString text = textColumn(query, 2);
+        if (type != QLatin1String("table")) {
+            lines.append(
+                QStringLiteral("%1 %2 statement: %3").arg(type, name, collapsed(text)));
+            continue;
+        }
+        const TableDefinition table = tableDefinition(text);
+        for (const QString& part : table.parts) {
+            const QString first = part.section(QLatin1Char(' '), 0, 0);
+            if (tableConstraintWords.contains(first.toUpper()))
+                lines.append(QStringLiteral("constraint %1: %2").arg(name, part));
+            else
+                lines.append(
+                    QStringLiteral("definition %1.%2: %3").arg(name, unquoted(first), part));
+        }
+        if (!table.options.isEmpty())
+            lines.append(QStringLiteral("options %1: %2").arg(name, table.options));
+    }
+    sqlite3_finalize(query);
     if (rc != SQLITE_DONE)
         return std::nullopt;
+    lines.sort();
     return lines;
 }
 
@@ -466,6 +782,17 @@ void SqliteStore::rollback()
 }
 
 StoreBackend::Contents SqliteStore::load()
+{
+    try {
+        return readContents();
+    } catch (...) {
+        // Refused before anything was written: closed as it was found.
+        m_refused = !m_inWal;
+        throw;
+    }
+}
+
+StoreBackend::Contents SqliteStore::readContents()
 {
     Contents contents;
     sqlite3_stmt* categories = statement(selectCategories);

@@ -2,31 +2,33 @@
 
 #include "StoreError.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <signal.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
 struct Hold {
     int fd = -1;
     int holders = 0;
+    // Further descriptors of the file, opened while it was held: closed only with the hold.
+    std::vector<int> spare;
 };
 
-// By the lock file's identity rather than its name, so that two spellings of one path share
-// a hold. flock() belongs to the open file, so a second lock of this process on a new
-// descriptor would fail against its own first one.
+// By the file's identity rather than its name, so that every path to one file shares a hold.
+// flock() belongs to the open file, so a second lock of this process on a new descriptor
+// would fail against its own first one.
 using Key = std::pair<dev_t, ino_t>;
 
 std::mutex& holdsMutex()
@@ -46,118 +48,140 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The holder's pid, right-aligned in a fixed width: written in one go over an earlier
-// holder's, it replaces every byte, so a reader never finds the file empty or half-written.
-constexpr int pidWidth = 20;
-
-qint64 pidIn(int fd)
+[[noreturn]] void cannotLock(const QString& storePath, int error)
 {
-    char buffer[pidWidth + 2] = {};
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
-    QByteArray text(buffer, n > 0 ? int(n) : 0);
-    text.truncate(text.indexOf('\n') < 0 ? text.size() : text.indexOf('\n'));
-    bool ok = false;
-    const qint64 pid = text.trimmed().toLongLong(&ok);
-    return ok ? pid : 0;
+    throw StoreError(
+        QStringLiteral("Could not lock the store %1: %2").arg(storePath, errorText(error)));
 }
 
-// Names the holder for the message. A holder that has just made the file or just taken the
-// lock writes its pid a moment later: until then the file holds nothing, or the pid of an
-// earlier holder that has gone (this process among them), so those are read again briefly.
-QString holderOf(int fd)
+Key keyOf(const struct stat& info)
 {
-    qint64 pid = 0;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        pid = pidIn(fd);
-        const bool gone
-            = pid <= 0 || pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-        if (!gone)
-            return QString::number(pid);
-        ::usleep(1000);
-    }
-    // This process's own pid is never the holder's, whatever the file still says.
-    return pid > 0 && pid != ::getpid() ? QString::number(pid) : QStringLiteral("unknown");
+    return { info.st_dev, info.st_ino };
 }
 
-// The file the path ends at, through symlinks in its folders and in its own name, so that
-// every spelling of one store locks one file beside it. A store not made yet resolves as
-// far as the path exists.
-QString resolvedStorePath(const QString& storePath)
+// The process whose flock() holds the file, as the kernel lists it, whatever name that
+// process opened the file by. Nothing when nobody holds it any more. The device is compared
+// only when it matches at all: some file systems list another device than stat() gives.
+std::optional<qint64> holderOf(const Key& key)
 {
-    QString path = QFileInfo(storePath).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(path);
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (folder.isEmpty())
-            break;
-        path = folder + QLatin1Char('/') + info.fileName();
-        char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
-        if (n <= 0 || size_t(n) >= sizeof target)
-            break;
-        const QString link = QFile::decodeName(QByteArray(target, int(n)));
-        path = QDir::isAbsolutePath(link) ? link : folder + QLatin1Char('/') + link;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QByteArray device = QByteArray::number(major(key.first), 16).rightJustified(2, '0')
+        + ':' + QByteArray::number(minor(key.first), 16).rightJustified(2, '0') + ':';
+    const QByteArray inode = QByteArray::number(quint64(key.second));
+    std::optional<qint64> sameDevice;
+    std::vector<qint64> sameInode;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"; waiters show "->" after the number.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[3] != "WRITE")
+            continue;
+        const QByteArray& where = fields[5];
+        const qsizetype inodeStart = where.lastIndexOf(':') + 1;
+        if (inodeStart <= 0 || where.mid(inodeStart) != inode)
+            continue;
+        bool ok = false;
+        const qint64 pid = fields[4].toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        if (where.startsWith(device))
+            sameDevice = pid;
+        else
+            sameInode.push_back(pid);
     }
-    return path;
+    if (sameDevice)
+        return sameDevice;
+    if (sameInode.size() == 1)
+        return sameInode.front();
+    return std::nullopt;
 }
 
 } // namespace
 
 StoreLock::StoreLock(const QString& storePath)
 {
-    const QString lockPath = resolvedStorePath(storePath) + suffix;
-    const QByteArray native = QFile::encodeName(lockPath);
-    // Close-on-exec: a child must not keep the lock alive after this process ends.
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw StoreError(
-            QStringLiteral("Could not lock the store %1: %2").arg(storePath, errorText(errno)));
-    }
-    struct stat info {
-    };
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw StoreError(
-            QStringLiteral("Could not lock the store %1: %2").arg(storePath, errorText(error)));
-    }
-    m_device = info.st_dev;
-    m_inode = info.st_ino;
+    const QByteArray native = QFile::encodeName(storePath);
+    // A holder can let go between our refusal and our look at the kernel's list: then the lock
+    // is tried again, so that a refusal names whoever holds it.
+    constexpr int attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        std::unique_lock guard(holdsMutex());
+        struct stat named {
+        };
+        if (::stat(native.constData(), &named) == 0) {
+            const auto found = holds().find(keyOf(named));
+            if (found != holds().end()) {
+                ++found->second.holders;
+                std::tie(m_device, m_inode) = found->first;
+                return;
+            }
+        } else if (errno != ENOENT) {
+            cannotLock(storePath, errno);
+        }
 
-    std::unique_lock guard(holdsMutex());
-    Hold& hold = holds()[{ m_device, m_inode }];
-    if (hold.holders > 0) {
-        ::close(fd);
-        ++hold.holders;
-        return;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        holds().erase({ m_device, m_inode });
-        // The mutex guards only this process's holds; reading the holder's pid, which may
-        // take a while, needs nothing but this descriptor, so the other threads go on.
-        guard.unlock();
-        if (error == EWOULDBLOCK) {
-            const QString holder = holderOf(fd);
+        // Read-only is enough for flock(); non-blocking, so that a FIFO in the store's place
+        // cannot stop us here. Close-on-exec: a child must not keep the lock after we end.
+        constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        bool created = false;
+        int fd = ::open(native.constData(), flags);
+        if (fd < 0 && errno == ENOENT) {
+            // Exclusive, so that of two openers only one counts as the file's maker.
+            fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, 0600);
+            if (fd >= 0)
+                created = true;
+            else if (errno == EEXIST && attempt < attempts)
+                continue;
+        }
+        if (fd < 0)
+            cannotLock(storePath, errno);
+        struct stat opened {
+        };
+        if (::fstat(fd, &opened) != 0) {
+            const int error = errno;
             ::close(fd);
+            cannotLock(storePath, error);
+        }
+        const Key key = keyOf(opened);
+        const auto found = holds().find(key);
+        if (found != holds().end()) {
+            // Held by this process under a name that the first look did not reach. Closing
+            // this descriptor would drop SQLite's locks on the file, so it stays with the hold.
+            found->second.spare.push_back(fd);
+            ++found->second.holders;
+            std::tie(m_device, m_inode) = key;
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error != EWOULDBLOCK)
+                cannotLock(storePath, error);
+            // The mutex guards only this process's holds; the kernel's list needs none of it.
+            guard.unlock();
+            const std::optional<qint64> holder = holderOf(key);
+            if (!holder && attempt < attempts)
+                continue;
             throw StoreError(QStringLiteral("The store %1 is in use by another Tovli process "
                                             "(pid %2). Quit that one first: two processes on "
                                             "one store would overwrite each other's changes.")
-                                 .arg(storePath, holder));
+                                 .arg(storePath,
+                                     holder ? QString::number(*holder)
+                                            : QStringLiteral("unknown")));
         }
-        ::close(fd);
-        throw StoreError(
-            QStringLiteral("Could not lock the store %1: %2").arg(storePath, errorText(error)));
+        // The name must still lead to the file that is locked: a holder that removed a file it
+        // had just made leaves the lock on a file nobody can reach any more.
+        if (::stat(native.constData(), &named) != 0 || keyOf(named) != key) {
+            ::close(fd);
+            if (attempt < attempts)
+                continue;
+            cannotLock(storePath, ESTALE);
+        }
+        holds()[key] = Hold { fd, 1, {} };
+        std::tie(m_device, m_inode) = key;
+        m_created = created;
+        return;
     }
-    // The pid serves only the message of a second process, which says "unknown" without it.
-    // Cut to length only after it is written: the file is never empty on the way.
-    const QByteArray pid
-        = QByteArray::number(qint64(::getpid())).rightJustified(pidWidth, ' ') + '\n';
-    if (::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size()) {
-        [[maybe_unused]] const int cut = ::ftruncate(fd, off_t(pid.size()));
-    }
-    hold.fd = fd;
-    hold.holders = 1;
 }
 
 StoreLock::~StoreLock()
@@ -166,8 +190,25 @@ StoreLock::~StoreLock()
     const auto found = holds().find({ m_device, m_inode });
     if (found == holds().end() || --found->second.holders > 0)
         return;
-    // Closing the descriptor releases the lock; the file stays, since removing it could let
-    // two later processes lock two different files.
+    // Closing the descriptors releases the lock. By now no store of this process has the file
+    // open, so no record lock of SQLite's goes with them.
+    for (int spare : found->second.spare)
+        ::close(spare);
     ::close(found->second.fd);
     holds().erase(found);
+}
+
+int StoreLock::descriptor() const
+{
+    const std::lock_guard guard(holdsMutex());
+    const auto found = holds().find({ m_device, m_inode });
+    return found == holds().end() ? -1 : found->second.fd;
+}
+
+void StoreLock::whileSole(const std::function<void()>& action) const
+{
+    const std::lock_guard guard(holdsMutex());
+    const auto found = holds().find({ m_device, m_inode });
+    if (found != holds().end() && found->second.holders == 1)
+        action();
 }
