@@ -25,7 +25,12 @@ string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "\n" "\\n" exec "${exec}")
 string(REPLACE "\t" "\\t" exec "${exec}")
 
+# Staged in a folder of this install's own, so that two installs from one build into two
+# prefixes at once cannot hand each other their entries.
+string(RANDOM LENGTH 16 staging)
+set(staging "${TOVLI_ENTRY_STAGING}/${staging}")
 set(TOVLI_INSTALLED_PROGRAM "${exec}")
-configure_file("${TOVLI_ENTRY_TEMPLATE}" "${TOVLI_ENTRY_STAGING}/${TOVLI_BUNDLE_ID}.desktop" @ONLY)
+configure_file("${TOVLI_ENTRY_TEMPLATE}" "${staging}/${TOVLI_BUNDLE_ID}.desktop" @ONLY)
 file(INSTALL DESTINATION "${DATADIR}/applications" TYPE FILE
-  FILES "${TOVLI_ENTRY_STAGING}/${TOVLI_BUNDLE_ID}.desktop")
+  FILES "${staging}/${TOVLI_BUNDLE_ID}.desktop")
+file(REMOVE_RECURSE "${staging}")
