@@ -48,6 +48,7 @@ void BoardWindow::place()
             }
         }
     }
+    m_placedSize = size();
     fitToScreen();
     m_fitPending = true;
     m_placed = true;
@@ -78,6 +79,7 @@ void BoardWindow::fitToScreen()
     // decoration is still unknown; resize() sizes what lies inside the frame.
     move(fitted.topLeft());
     resize(fitted.size() - decorationSize);
+    m_placedSize = size();
 }
 
 void BoardWindow::fitOnceDecorated(bool reported)
@@ -86,6 +88,11 @@ void BoardWindow::fitOnceDecorated(bool reported)
     // in a move of its own, which may come after the decoration is known. Without a window
     // manager there is no decoration, and the fit made before the window was shown stands.
     if (!m_fitPending || !isVisible() || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    // Reports arrive late and in order: one of a size asked for earlier (the size the native
+    // window was made with, under load) is followed by that of the size placed, and fitting
+    // the older one would undo the placement.
+    if (size() != m_placedSize)
         return;
     fitToScreen();
     if (reported)

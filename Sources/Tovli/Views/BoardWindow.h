@@ -53,5 +53,7 @@ private:
     bool m_placed = false;
     // Placed, and not yet fitted where the window manager says the decorated frame lies.
     bool m_fitPending = false;
+    // The size the placement and its fits asked for last.
+    QSize m_placedSize;
     QTimer m_saveTimer;
 };
