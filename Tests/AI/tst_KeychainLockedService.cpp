@@ -1,5 +1,5 @@
 #include "AIConfig.h"
-#include "QtKeychainSecretStore.h"
+#include "KeychainRun.h"
 #include "TestRegistry.h"
 
 #include <QDBusArgument>
@@ -10,12 +10,8 @@
 #include <QDBusVariant>
 #include <QDirIterator>
 #include <QFile>
-#include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -69,15 +65,6 @@ private Q_SLOTS:
     void refusedSaveIsNotKept();
 
 private:
-    struct Run {
-        std::unique_ptr<QSettings> settings;
-        std::unique_ptr<QtKeychainSecretStore> secrets;
-        std::unique_ptr<AIConfig> config;
-        AIConfig* operator->() const { return config.get(); }
-    };
-    Run start();
-    static bool settled(const Run& run);
-
     // The replies' error text, empty when the call went through.
     static QString call(QDBusMessage message, QList<QVariant>* reply = nullptr);
     QString openSession();
@@ -101,27 +88,6 @@ void TestKeychainLockedService::initTestCase()
     qDBusRegisterMetaType<Secret>();
     const QString error = openSession();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-}
-
-TestKeychainLockedService::Run TestKeychainLockedService::start()
-{
-    Run run;
-    run.settings = std::make_unique<QSettings>(
-        m_folder.filePath(QStringLiteral("Tovli.conf")), QSettings::IniFormat);
-    run.secrets = std::make_unique<QtKeychainSecretStore>(QStringLiteral(TOVLI_BUNDLE_ID));
-    run.config = std::make_unique<AIConfig>(run.settings.get(), run.secrets.get());
-    QSignalSpy loaded(run.config.get(), &AIConfig::keyLoaded);
-    if (!run->isKeyLoaded())
-        loaded.wait(15000);
-    return run;
-}
-
-bool TestKeychainLockedService::settled(const Run& run)
-{
-    if (run->isKeyringIdle())
-        return true;
-    QSignalSpy idle(run.config.get(), &AIConfig::keyringIdle);
-    return idle.wait(15000) || run->isKeyringIdle();
 }
 
 QString TestKeychainLockedService::call(QDBusMessage message, QList<QVariant>* reply)
@@ -224,24 +190,24 @@ void TestKeychainLockedService::refusedSaveIsNotKept()
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    auto run = start();
+    auto run = KeychainRun::start(m_folder);
     QVERIFY(run->isKeyLoaded());
     QCOMPARE(run->apiKey(), QString());
     const QByteArray refused = "AIza-refused-4d2a";
     run->setApiKey(QString::fromLatin1(refused));
-    QVERIFY(settled(run));
+    QVERIFY(run.settled());
     QCOMPARE(run->isKeyringAvailable(), false);
     // Kept for this run, in memory only.
     QCOMPARE(run->apiKey(), QString::fromLatin1(refused));
-    QCOMPARE(start()->apiKey(), QString());
+    QCOMPARE(KeychainRun::start(m_folder)->apiKey(), QString());
 
     // Once the keyring can take it, the next save is taken and the warning goes.
     error = locked ? unlock(keyring) : createDefault();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     run->setApiKey(QStringLiteral("AIza-taken-一"));
-    QVERIFY(settled(run));
+    QVERIFY(run.settled());
     QCOMPARE(run->isKeyringAvailable(), true);
-    QCOMPARE(start()->apiKey(), QStringLiteral("AIza-taken-一"));
+    QCOMPARE(KeychainRun::start(m_folder)->apiKey(), QStringLiteral("AIza-taken-一"));
 
     // Never any other place: no file in the throw-away home holds the refused key.
     QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
@@ -252,7 +218,7 @@ void TestKeychainLockedService::refusedSaveIsNotKept()
             QVERIFY2(!file.readAll().contains(refused), qPrintable(file.fileName()));
     }
     run->setApiKey(QString());
-    QVERIFY(settled(run));
+    QVERIFY(run.settled());
 }
 
 TOVLI_TEST(TestKeychainLockedService)

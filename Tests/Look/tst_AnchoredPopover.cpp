@@ -1,6 +1,7 @@
 #include "AnchoredPopover.h"
 #include "DesktopCompositor.h"
 #include "PanelStyle.h"
+#include "RectText.h"
 #include "TestRegistry.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,22 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+namespace {
+
+// A control of `size` shown in `host` at `at`, whose negative offsets count from the host's
+// right or bottom edge.
+QWidget* shownControl(QWidget& host, QPoint at, QSize size)
+{
+    auto* control = new QWidget(&host);
+    control->resize(size);
+    control->move(at.x() < 0 ? host.width() + at.x() : at.x(),
+        at.y() < 0 ? host.height() + at.y() : at.y());
+    control->show();
+    return control;
+}
+
+} // namespace
 
 // How a popover's window is shaped with and without a compositing manager.
 class TestAnchoredPopover : public QObject
@@ -153,11 +170,7 @@ void TestAnchoredPopover::keptInsideTheAvailableArea()
     host.move(screenArea.right() + 1 - host.width(), screenArea.top());
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    auto* control = new QWidget(&host);
-    control->resize(32, 32);
-    control->move(controlAt.x() < 0 ? host.width() + controlAt.x() : controlAt.x(),
-        controlAt.y() < 0 ? host.height() + controlAt.y() : controlAt.y());
-    control->show();
+    QWidget* control = shownControl(host, controlAt, QSize(32, 32));
     AnchoredPopover popover(control);
     popover.setPreferredEdge(Qt::Edge(preferred));
     auto* content = new QWidget;
@@ -173,15 +186,7 @@ void TestAnchoredPopover::keptInsideTheAvailableArea()
         = wayland ? QRect(host.mapToGlobal(QPoint(0, 0)), host.size()) : screenArea;
     const QRect frame = popover.geometry();
     QVERIFY2(area.contains(frame),
-        qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
-                .arg(frame.x())
-                .arg(frame.y())
-                .arg(frame.width())
-                .arg(frame.height())
-                .arg(area.x())
-                .arg(area.y())
-                .arg(area.width())
-                .arg(area.height())));
+        qPrintable(rectText(frame) + QStringLiteral(" outside ") + rectText(area)));
     // Beside its control, not over it.
     const QRect controlRect(control->mapToGlobal(QPoint(0, 0)), control->size());
     const int m = PanelStyle::shadowMargin;
@@ -229,11 +234,7 @@ void TestAnchoredPopover::placedAgainWhenItsSizeChanges()
     host.move(screenArea.right() + 1 - host.width(), screenArea.bottom() + 1 - host.height());
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    auto* control = new QWidget(&host);
-    control->resize(32, 24);
-    control->move(controlAt.x() < 0 ? host.width() + controlAt.x() : controlAt.x(),
-        controlAt.y() < 0 ? host.height() + controlAt.y() : controlAt.y());
-    control->show();
+    QWidget* control = shownControl(host, controlAt, QSize(32, 24));
     const auto opened = [&](AnchoredPopover& popover, QSize size) {
         popover.setPreferredEdge(Qt::Edge(preferred));
         auto* content = new QWidget;

@@ -1,6 +1,7 @@
 #include "BoardWindow.h"
 #include "NotificationCenter.h"
 #include "NotificationName.h"
+#include "RectText.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 
@@ -218,17 +219,9 @@ void TestBoardWindow::opensInsideTheScreen()
     // Shrunk only where the screen is smaller, and never below the minimum.
     const QSize expectedFrame(qMax(minimum.width(), qMin(wantedFrame.width(), area.width())),
         qMax(minimum.height(), qMin(wantedFrame.height(), area.height())));
-    const auto describe = [&] {
-        const QRect frame = window->frameGeometry();
-        return QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
-            .arg(frame.x())
-            .arg(frame.y())
-            .arg(frame.width())
-            .arg(frame.height())
-            .arg(area.x())
-            .arg(area.y())
-            .arg(area.width())
-            .arg(area.height());
+    const auto describe = [&]() -> QString {
+        return QStringLiteral("frame ") + rectText(window->frameGeometry())
+            + QStringLiteral(" on ") + rectText(area);
     };
     QTRY_COMPARE(window->frameGeometry().size(), expectedFrame);
     if (area.width() >= minimum.width() && area.height() >= minimum.height())

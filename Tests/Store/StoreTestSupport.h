@@ -2,11 +2,13 @@
 
 #include "ModelContext.h"
 #include "NotificationCenter.h"
+#include "TaskCategory.h"
 #include "TaskItem.h"
 #include "TovliPersistence.h"
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -54,6 +56,29 @@ inline QString sqlite(const QString& path, const QString& sql)
     sqlite3_free(message);
     sqlite3_close(db);
     return result;
+}
+
+// SQL that another program runs on the rows of `task` and `list`, with foreign keys on: %1
+// and %2 stand for their row numbers, %3 and %4 for their ids in hex, each by its own number
+// (QString::arg would renumber them), so a statement may use any of them.
+inline QString sqlOnRows(QString sql, const TaskItem& task, const TaskCategory& list)
+{
+    sql.replace(QLatin1String("%1"), QString::number(task.rowId()))
+        .replace(QLatin1String("%2"), QString::number(list.rowId()))
+        .replace(QLatin1String("%3"), QString::fromLatin1(task.id().toRfc4122().toHex()))
+        .replace(QLatin1String("%4"), QString::fromLatin1(list.id().toRfc4122().toHex()));
+    return QStringLiteral("PRAGMA foreign_keys=ON; ") + sql;
+}
+
+// Every task of the context as "title/list name" ("title/" when it has no list), sorted.
+inline QStringList tasksWithLists(const ModelContext& context)
+{
+    QStringList tasks;
+    for (const TaskItem* task : context.fetchTasks())
+        tasks.append(task->title() + QLatin1Char('/')
+            + (task->category() ? task->category()->name() : QString()));
+    tasks.sort();
+    return tasks;
 }
 
 // Messages of the "persistence" category while it lives.

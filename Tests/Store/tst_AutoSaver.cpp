@@ -194,10 +194,7 @@ void TestAutoSaver::quitSaveStoresAnEditOfAGoneRow()
         QVERIFY(task->rowId() != list->rowId());
         AutoSaver saver(&context);
 
-        // Each placeholder by its number: a statement may use either.
-        elsewhere.replace(QLatin1String("%1"), QString::number(task->rowId()))
-            .replace(QLatin1String("%2"), QString::number(list->rowId()));
-        QCOMPARE(sqlite(path, QStringLiteral("PRAGMA foreign_keys=ON; ") + elsewhere), QString());
+        QCOMPARE(sqlite(path, sqlOnRows(elsewhere, *task, *list)), QString());
         if (change == QLatin1String("rename task"))
             task->setTitle(QStringLiteral("renamed"));
         else if (change == QLatin1String("remove task"))
@@ -225,12 +222,7 @@ void TestAutoSaver::quitSaveStoresAnEditOfAGoneRow()
     }
 
     ModelContext reopened(std::make_unique<SqliteStore>(path));
-    QStringList stored;
-    for (const TaskItem* task : reopened.fetchTasks())
-        stored.append(task->title() + QLatin1Char('/')
-            + (task->category() ? task->category()->name() : QString()));
-    stored.sort();
-    QCOMPARE(stored, tasks);
+    QCOMPARE(tasksWithLists(reopened), tasks);
 }
 
 TOVLI_TEST(TestAutoSaver)

@@ -72,6 +72,18 @@ bool saveFailsOnAGoneRow(ModelContext& context)
     return false;
 }
 
+// Saves and expects the save to go through.
+bool saveGoesThrough(ModelContext& context)
+{
+    try {
+        context.save();
+        return true;
+    } catch (const StoreError& error) {
+        qWarning("unexpected failure: %s", qPrintable(error.description()));
+        return false;
+    }
+}
+
 } // namespace
 
 void TestSqliteStore::init()
@@ -583,11 +595,7 @@ void TestSqliteStore::saveAfterARowWentGoneGoesThrough()
 
         // The next save takes everything, also an edit made after the failure.
         later->setTitle(QStringLiteral("later renamed"));
-        try {
-            context->save();
-        } catch (const StoreError& error) {
-            QFAIL(qPrintable(error.description()));
-        }
+        QVERIFY(saveGoesThrough(*context));
         QVERIFY(!context->hasChanges());
     }
 
@@ -712,16 +720,8 @@ void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone()
         QVERIFY(task->rowId() != list->rowId());
         taskId = QString::fromLatin1(task->id().toRfc4122().toHex());
         listId = QString::fromLatin1(list->id().toRfc4122().toHex());
-        // Each placeholder by its number: a statement may use any of them.
-        const auto elsewhereSql = [&](QString sql) -> QString {
-            sql.replace(QLatin1String("%1"), QString::number(task->rowId()))
-                .replace(QLatin1String("%2"), QString::number(list->rowId()))
-                .replace(QLatin1String("%3"), taskId)
-                .replace(QLatin1String("%4"), listId);
-            return QStringLiteral("PRAGMA foreign_keys=ON; ") + sql;
-        };
 
-        QCOMPARE(sqlite(m_path, elsewhereSql(elsewhere)), QString());
+        QCOMPARE(sqlite(m_path, sqlOnRows(elsewhere, *task, *list)), QString());
         if (change == QLatin1String("rename task"))
             task->setTitle(QStringLiteral("B2"));
         else if (change == QLatin1String("remove task"))
@@ -734,22 +734,13 @@ void TestSqliteStore::rowThatHoldsAnotherRecordCountsAsGone()
         // The row no longer holds what this context wrote there: the save must not touch it.
         QVERIFY(saveFailsOnAGoneRow(*context));
         if (!afterFailure.isEmpty())
-            QCOMPARE(sqlite(m_path, elsewhereSql(afterFailure)), QString());
-        try {
-            context->save();
-        } catch (const StoreError& error) {
-            QFAIL(qPrintable(error.description()));
-        }
+            QCOMPARE(sqlite(m_path, sqlOnRows(afterFailure, *task, *list)), QString());
+        QVERIFY(saveGoesThrough(*context));
         QVERIFY(!context->hasChanges());
     }
 
     auto reopened = open();
-    QStringList stored;
-    for (const TaskItem* task : reopened->fetchTasks())
-        stored.append(task->title() + QLatin1Char('/')
-            + (task->category() ? task->category()->name() : QString()));
-    stored.sort();
-    QCOMPARE(stored, tasks);
+    QCOMPARE(tasksWithLists(*reopened), tasks);
     QStringList storedLists;
     for (const TaskCategory* list : reopened->fetchCategories())
         storedLists.append(list->name());
@@ -794,11 +785,7 @@ void TestSqliteStore::goneRecordLeavesARecordOfEqualIdAlone()
         else
             first->setTitle(QStringLiteral("renamed"));
         QVERIFY(saveFailsOnAGoneRow(*context));
-        try {
-            context->save();
-        } catch (const StoreError& error) {
-            QFAIL(qPrintable(error.description()));
-        }
+        QVERIFY(saveGoesThrough(*context));
     }
 
     auto reopened = open();
@@ -842,11 +829,7 @@ void TestSqliteStore::rowWithAnIdWrittenElsewhereIsStillItsRecords()
             context->remove(tasks.front());
         else
             tasks.front()->setTitle(QStringLiteral("renamed"));
-        try {
-            context->save();
-        } catch (const StoreError& error) {
-            QFAIL(qPrintable(error.description()));
-        }
+        QVERIFY(saveGoesThrough(*context));
     }
     QCOMPARE(sqlite(m_path, QStringLiteral("SELECT count(*) FROM task")),
         remove ? QStringLiteral("0") : QStringLiteral("1"));

@@ -40,19 +40,6 @@ QString openError(const QString& path)
     }
 }
 
-// Starts a child that holds the store until its input closes.
-bool startHolder(QProcess& holder, const QString& path)
-{
-    holder.start(child, { path, QStringLiteral("--hold") });
-    if (!holder.waitForStarted())
-        return false;
-    while (!holder.canReadLine()) {
-        if (!holder.waitForReadyRead(10000))
-            return false;
-    }
-    return holder.readLine().trimmed() == "open";
-}
-
 // Starts `program` as a holder of a store, which prints "open" once it has it.
 bool startHolderThrough(QProcess& holder, const QString& program, const QStringList& arguments)
 {
@@ -64,6 +51,12 @@ bool startHolderThrough(QProcess& holder, const QString& program, const QStringL
             return false;
     }
     return holder.readLine().trimmed() == "open";
+}
+
+// Starts a child that holds the store until its input closes.
+bool startHolder(QProcess& holder, const QString& path)
+{
+    return startHolderThrough(holder, child, { path, QStringLiteral("--hold") });
 }
 
 QSet<QString> titles(const QString& path)

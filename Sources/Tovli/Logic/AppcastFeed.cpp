@@ -1,5 +1,7 @@
 #include "AppcastFeed.h"
 
+#include "CodePoint.h"
+
 #include <QXmlStreamReader>
 
 namespace AppcastFeed {
@@ -30,24 +32,11 @@ QString printable(const QString& text)
     clean.reserve(text.size());
     // By code point: format characters lie outside the first plane too (U+E0001), and half a
     // surrogate pair prints as nothing the feed meant.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text.at(i);
-        const bool pair
-            = unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const char32_t codePoint
-            = pair ? QChar::surrogateToUcs4(unit, text.at(i + 1)) : char32_t(unit.unicode());
-        switch (QChar::category(codePoint)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            break;
-        default:
-            clean.append(QStringView(text).sliced(i, pair ? 2 : 1));
-        }
-        if (pair)
-            ++i;
+    for (qsizetype i = 0; i < text.size();) {
+        const CodePoint point = CodePoint::at(text, i);
+        if (!point.isUnprintable())
+            clean.append(QStringView(text).sliced(i, point.size));
+        i += point.size;
     }
     return clean;
 }

@@ -1,5 +1,6 @@
 #include "AIConfig.h"
 
+#include "CodePoint.h"
 #include "KeychainStore.h"
 #include "QtKeychainSecretStore.h"
 
@@ -109,22 +110,11 @@ bool AIConfig::isWellFormedKey(const QString& apiKey)
     const QString key = apiKey.trimmed();
     // By code point: format characters lie outside the first plane too (U+E0001, U+1D173), and
     // half a surrogate pair has no UTF-8 form to send.
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const QChar unit = key.at(i);
-        char32_t codePoint = unit.unicode();
-        if (unit.isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate())
-            codePoint = QChar::surrogateToUcs4(unit, key.at(++i));
-        switch (QChar::category(codePoint)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
+    for (qsizetype i = 0; i < key.size();) {
+        const CodePoint point = CodePoint::at(key, i);
+        if (point.isUnprintable() || QChar::category(point.value) == QChar::Separator_Space)
             return false;
-        default:
-            break;
-        }
+        i += point.size;
     }
     return true;
 }

@@ -268,24 +268,21 @@ void ModelContext::forgetGoneRows(const StoreError::GoneRows& gone)
     // The rows that still hold records of this context: a row with a gone record's id is
     // taken for it only when it is none of these, since equal ids may be stored twice, and
     // once taken it is no other gone record's.
-    QSet<qint64> taskRows;
-    QSet<qint64> categoryRows;
-    for (const TaskItem* task : m_tasks) {
-        if (!task->m_pendingInsert && !contains(gone.tasks, task->m_rowId))
-            taskRows.insert(task->m_rowId);
-    }
-    for (const StoreBackend::RowKey& removed : m_deletedTaskRows) {
-        if (!contains(gone.tasks, removed.rowId))
-            taskRows.insert(removed.rowId);
-    }
-    for (const TaskCategory* category : m_categories) {
-        if (!category->m_pendingInsert && !contains(gone.categories, category->m_rowId))
-            categoryRows.insert(category->m_rowId);
-    }
-    for (const StoreBackend::RowKey& removed : m_deletedCategoryRows) {
-        if (!contains(gone.categories, removed.rowId))
-            categoryRows.insert(removed.rowId);
-    }
+    const auto ownRows = [&](const auto& live, const std::vector<StoreBackend::RowKey>& removals,
+                             const std::vector<qint64>& goneRows) {
+        QSet<qint64> rows;
+        for (const auto* record : live) {
+            if (!record->m_pendingInsert && !contains(goneRows, record->m_rowId))
+                rows.insert(record->m_rowId);
+        }
+        for (const StoreBackend::RowKey& removed : removals) {
+            if (!contains(goneRows, removed.rowId))
+                rows.insert(removed.rowId);
+        }
+        return rows;
+    };
+    QSet<qint64> taskRows = ownRows(m_tasks, m_deletedTaskRows, gone.tasks);
+    QSet<qint64> categoryRows = ownRows(m_categories, m_deletedCategoryRows, gone.categories);
     const auto rowOfItsId = [](const std::vector<std::pair<qint64, qint64>>& idRows, qint64 goneRow,
                                 QSet<qint64>& taken) -> std::optional<qint64> {
         for (const auto& [row, other] : idRows) {
