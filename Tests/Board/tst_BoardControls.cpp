@@ -231,7 +231,9 @@ void TestBoardControls::debugDoneOpenInTheBoardWindow()
     QVERIFY(f.model().showDone());
     QCOMPARE(f.view->donePopover()->anchor(), f.view->completedButton());
     QCOMPARE(f.list()->rowCount(), 2);
-    // Once on screen it is an ordinary popover: the button closes it.
+    // Once on screen it is an ordinary popover: the button closes it. (Shown is not yet on
+    // screen: a close before that counts as the window system's, and the list comes back.)
+    QTRY_VERIFY(f.view->donePopover()->reachedScreen());
     f.clickWidget(f.view->completedButton());
     f.settle();
     QVERIFY(!f.view->donePopover()->isVisible());

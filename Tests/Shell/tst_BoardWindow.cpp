@@ -9,6 +9,12 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -22,6 +28,33 @@ struct PostCounter {
     QObject context;
     int posts = 0;
 };
+
+} // namespace
+
+namespace {
+
+// Where the X server has the window's client area, or none off X11. It matches a frame asked
+// for only once the window manager has carried out that request and every one before it.
+std::optional<QRect> serverGeometry(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    xcb_get_geometry_reply_t* size
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!size)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, size->root, 0, 0), nullptr);
+    std::optional<QRect> rect;
+    if (place)
+        rect = QRect(place->dst_x, place->dst_y, size->width, size->height);
+    std::free(place);
+    std::free(size);
+    return rect;
+}
 
 } // namespace
 
@@ -140,6 +173,13 @@ void TestBoardWindow::frameIsSavedOnHideAndRestored()
             qMin(600, area.height() - 80));
         frame = window->geometry();
         QTRY_VERIFY(window->isActiveWindow());
+        // A window manager reports each request it carries out, in order, and Qt takes the
+        // window's frame from those reports: a late one of the launch's own placement would
+        // stand when the window is hidden. Wait until the server has this frame, then read
+        // every report up to it.
+        QTRY_COMPARE(serverGeometry(window).value_or(frame), frame);
+        QGuiApplication::sync();
+        QTRY_COMPARE(window->geometry(), frame);
         shell.delegate->toggleWindow();
         QCOMPARE(shell.delegate->windowState(), BoardWindowState::hidden);
         QVERIFY(QSettings().contains(BoardWindow::frameKey));

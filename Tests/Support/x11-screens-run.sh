@@ -16,13 +16,23 @@ for size in $sizes; do
   step "$size"
   (
     private_work
-    start_xvfb "$work" "$size" || { echo "FAIL: Xvfb did not start"; exit 1; }
-    export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb TOVLI_PRIVATE_X=1
+    export QT_QPA_PLATFORM=xcb TOVLI_PRIVATE_X=1
     unset WAYLAND_DISPLAY
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    until_true 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-      || { echo "FAIL: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+    # On a machine busy with other X servers a new one now and then takes no client; such a
+    # server and its window manager are stopped and the pair is started afresh.
+    for attempt in 1 2 3; do
+      start_xvfb "$work" "$size" || { echo "FAIL: Xvfb did not start"; exit 1; }
+      export DISPLAY=$xvfb_display
+      openbox --sm-disable >"$work/openbox.log" 2>&1 &
+      pids+=($!)
+      until_true 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && break
+      echo "openbox did not start on $DISPLAY (attempt $attempt):"
+      cat "$work/openbox.log" "$work/xvfb.log"
+      [ "$attempt" -lt 3 ] || { echo "FAIL: openbox did not start"; exit 1; }
+      for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+      wait 2>/dev/null
+      pids=()
+    done
     dbus-run-session --config-file="$config" -- "$tests" "$class" "${@:5}"
   ) || failed=1
 done

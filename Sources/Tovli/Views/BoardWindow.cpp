@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -48,7 +49,7 @@ void BoardWindow::place()
             }
         }
     }
-    m_placedSize = size();
+    m_placedFrame = geometry();
     fitToScreen();
     m_fitPending = true;
     m_placed = true;
@@ -77,9 +78,10 @@ void BoardWindow::fitToScreen()
         return;
     // A window's move() places its frame, so the title bar lands inside even while the
     // decoration is still unknown; resize() sizes what lies inside the frame.
+    const QScopedValueRollback fitting(m_fitting, true);
     move(fitted.topLeft());
     resize(fitted.size() - decorationSize);
-    m_placedSize = size();
+    m_placedFrame = geometry();
 }
 
 void BoardWindow::fitOnceDecorated(bool reported)
@@ -92,7 +94,7 @@ void BoardWindow::fitOnceDecorated(bool reported)
     // Reports arrive late and in order: one of a size asked for earlier (the size the native
     // window was made with, under load) is followed by that of the size placed, and fitting
     // the older one would undo the placement.
-    if (size() != m_placedSize)
+    if (size() != m_placedFrame.size())
         return;
     fitToScreen();
     if (reported)
@@ -141,19 +143,25 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void BoardWindow::placementEvent(const QEvent* event)
+{
+    if (event->spontaneous())
+        fitOnceDecorated(true);
+    else if (!m_fitting && geometry() != m_placedFrame)
+        m_fitPending = false; // the program set a frame of its own: that one stands
+}
+
 void BoardWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (event->spontaneous())
-        fitOnceDecorated(true);
+    placementEvent(event);
     frameChanged();
 }
 
 void BoardWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->spontaneous())
-        fitOnceDecorated(true);
+    placementEvent(event);
     frameChanged();
 }
 

@@ -48,12 +48,15 @@ private:
     void frameChanged();
     void fitToScreen();
     void fitOnceDecorated(bool reported);
+    // A move or resize: the window system's report, or a frame the program set.
+    void placementEvent(const QEvent* event);
 
     bool m_debugFrame;
     bool m_placed = false;
     // Placed, and not yet fitted where the window manager says the decorated frame lies.
     bool m_fitPending = false;
-    // The size the placement and its fits asked for last.
-    QSize m_placedSize;
+    // What the placement and its fits asked for last (inside the frame).
+    QRect m_placedFrame;
+    bool m_fitting = false;
     QTimer m_saveTimer;
 };
