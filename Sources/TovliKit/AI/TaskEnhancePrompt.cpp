@@ -1,6 +1,7 @@
 #include "TaskEnhancePrompt.h"
 
 #include "AIError.h"
+#include "CodePoint.h"
 #include "TaskDraftDecodeError.h"
 
 #include <QJsonArray>
@@ -31,12 +32,11 @@ QString stripCodeFence(const QString& text)
 // QString holds UTF-16; only a lone surrogate has no UTF-8 form.
 bool hasUtf8Form(const QString& text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
+    for (qsizetype i = 0; i < text.size();) {
+        const CodePoint point = CodePoint::at(text, i);
+        if (QChar::isSurrogate(point.value))
             return false;
+        i += point.size;
     }
     return true;
 }
